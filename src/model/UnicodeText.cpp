@@ -1,0 +1,111 @@
+#include "model/UnicodeText.hpp"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+
+namespace penwright::unicode {
+
+bool isWhitespace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; }
+
+char32_t nextCodePoint(std::string_view text, std::size_t& index) {
+    UChar32 c = 0;
+    auto i = static_cast<int32_t>(index);
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, static_cast<int32_t>(text.size()),
+            c);
+    index = static_cast<std::size_t>(i);
+    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+}
+
+void appendCodePoint(std::string& out, char32_t c) {
+    uint8_t buffer[U8_MAX_LENGTH];
+    int32_t length = 0;
+    UBool error = false;
+    U8_APPEND(buffer, length, U8_MAX_LENGTH, static_cast<UChar32>(c), error);
+    if (error) {
+        return;
+    }
+    out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
+}
+
+std::string collapseWhitespace(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool pendingSpace = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const char32_t c = nextCodePoint(text, i);
+        if (c == U'\u00A0' || isWhitespace(c)) {
+            pendingSpace = !out.empty();
+            continue;
+        }
+        if (pendingSpace) {
+            out.push_back(' ');
+            pendingSpace = false;
+        }
+        if (c == U'\uFFFD') {
+            appendCodePoint(out, c);
+        } else {
+            out.append(text.substr(start, i - start));
+        }
+    }
+    return out;
+}
+
+std::string trimmed(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        if (!isWhitespace(nextCodePoint(text, i))) {
+            begin = start;
+            break;
+        }
+        begin = i;
+    }
+    // Walk backwards over whole code points: find the last non-white-space one.
+    std::size_t lastEnd = begin;
+    for (std::size_t i = begin; i < text.size();) {
+        if (!isWhitespace(nextCodePoint(text, i))) {
+            lastEnd = i;
+        }
+    }
+    end = lastEnd;
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string lowercased(std::string_view text) {
+    auto string = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(),
+                                                                static_cast<int32_t>(text.size())));
+    string.toLower(icu::Locale::getRoot());
+    std::string out;
+    string.toUTF8String(out);
+    return out;
+}
+
+std::size_t graphemeCount(std::string_view text) {
+    if (text.empty()) {
+        return 0;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> iterator(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    const auto string = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    if (U_FAILURE(status) || !iterator) {
+        return static_cast<std::size_t>(string.countChar32());
+    }
+    iterator->setText(string);
+    std::size_t count = 0;
+    iterator->first();
+    while (iterator->next() != icu::BreakIterator::DONE) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace penwright::unicode

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/AppData.hpp"
+#include "model/Expected.hpp"
+#include "model/json/DecodingError.hpp"
+
+#include <string>
+#include <string_view>
+
+// The JSON form of AppData: compact, object keys in sorted order, instants as seconds since
+// 2001-01-01 UTC, upper-case UUIDs, Base64 data, FieldType-keyed maps as alternating arrays.
+namespace penwright::json {
+
+std::string encodeAppData(const AppData& data);
+
+// Strict except for ClipboardEntry and AppSettings, whose missing keys take defaults
+// (`readingTime` is the createdAt of an entry stored without one). No partial records.
+Expected<AppData, DecodingError> decodeAppData(std::string_view text, Instant readingTime);
+
+} // namespace penwright::json
