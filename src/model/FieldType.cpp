@@ -47,14 +47,24 @@ constexpr std::array<FieldTypeInfo, EnumCases<FieldType>::all.size()> infos{{
     {"unknown", "Unknown", "questionmark.square.dashed", std::nullopt},
 }};
 
-const FieldTypeInfo& info(FieldType type) { return infos[static_cast<std::size_t>(type)]; }
+const FieldTypeInfo& info(FieldType type) {
+    return infos[static_cast<std::size_t>(type)];
+}
 
 } // namespace
 
-std::string_view rawValue(FieldType type) { return info(type).raw; }
-std::string_view displayName(FieldType type) { return info(type).label; }
-std::string_view systemImage(FieldType type) { return info(type).symbol; }
-std::optional<ProfileSection> profileSection(FieldType type) { return info(type).section; }
+std::string_view rawValue(FieldType type) {
+    return info(type).raw;
+}
+std::string_view displayName(FieldType type) {
+    return info(type).label;
+}
+std::string_view systemImage(FieldType type) {
+    return info(type).symbol;
+}
+std::optional<ProfileSection> profileSection(FieldType type) {
+    return info(type).section;
+}
 
 std::vector<FieldType> fieldTypes(ProfileSection section) {
     std::vector<FieldType> result;

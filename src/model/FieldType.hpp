@@ -61,15 +61,15 @@ template <>
 struct EnumCases<FieldType> {
     static constexpr std::string_view typeName = "FieldType";
     static constexpr std::array all{
-        FieldType::name,         FieldType::preferredName, FieldType::firstName,
-        FieldType::middleName,   FieldType::lastName,      FieldType::nameSuffix,
-        FieldType::email,        FieldType::secondaryEmail, FieldType::phone,
-        FieldType::secondaryPhone, FieldType::address,     FieldType::addressLine1,
-        FieldType::addressLine2, FieldType::city,          FieldType::state,
-        FieldType::postalCode,   FieldType::country,       FieldType::company,
-        FieldType::jobTitle,     FieldType::department,    FieldType::workEmail,
-        FieldType::workPhone,    FieldType::website,       FieldType::orderNumber,
-        FieldType::serialNumber, FieldType::date,          FieldType::consent,
+        FieldType::name,           FieldType::preferredName,  FieldType::firstName,
+        FieldType::middleName,     FieldType::lastName,       FieldType::nameSuffix,
+        FieldType::email,          FieldType::secondaryEmail, FieldType::phone,
+        FieldType::secondaryPhone, FieldType::address,        FieldType::addressLine1,
+        FieldType::addressLine2,   FieldType::city,           FieldType::state,
+        FieldType::postalCode,     FieldType::country,        FieldType::company,
+        FieldType::jobTitle,       FieldType::department,     FieldType::workEmail,
+        FieldType::workPhone,      FieldType::website,        FieldType::orderNumber,
+        FieldType::serialNumber,   FieldType::date,           FieldType::consent,
         FieldType::unknown,
     };
 };

@@ -1,22 +1,22 @@
 #include "model/UnicodeText.hpp"
 
+#include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
-#include <memory>
-
 namespace penwright::unicode {
 
-bool isWhitespace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; }
+bool isWhitespace(char32_t c) {
+    return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0;
+}
 
 char32_t nextCodePoint(std::string_view text, std::size_t& index) {
     UChar32 c = 0;
     auto i = static_cast<int32_t>(index);
-    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, static_cast<int32_t>(text.size()),
-            c);
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, static_cast<int32_t>(text.size()), c);
     index = static_cast<std::size_t>(i);
     return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
 }
@@ -79,8 +79,8 @@ std::string trimmed(std::string_view text) {
 }
 
 std::string lowercased(std::string_view text) {
-    auto string = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(),
-                                                                static_cast<int32_t>(text.size())));
+    auto string = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     string.toLower(icu::Locale::getRoot());
     std::string out;
     string.toUTF8String(out);

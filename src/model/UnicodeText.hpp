@@ -16,7 +16,9 @@ std::string collapseWhitespace(std::string_view text);
 std::string trimmed(std::string_view text);
 
 // True when nothing but white space and line breaks remains.
-inline bool isBlank(std::string_view text) { return trimmed(text).empty(); }
+inline bool isBlank(std::string_view text) {
+    return trimmed(text).empty();
+}
 
 // The Unicode default lower-case mapping (locale-independent).
 std::string lowercased(std::string_view text);

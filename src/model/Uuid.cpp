@@ -1,7 +1,6 @@
 #include "model/Uuid.hpp"
 
 #include <openssl/rand.h>
-
 #include <stdexcept>
 
 namespace penwright {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace penwright::cli {
+
+// Exit statuses shared by every command.
+inline constexpr int exitOk = 0;
+inline constexpr int exitInvalidInput = 2;
+inline constexpr int exitUsage = 64;
+
+struct Io {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Each command receives the arguments after its own name.
+using Arguments = std::vector<std::string>;
+
+int classifyLabelCommand(const Arguments& args, Io& io);
+int classifyCommand(const Arguments& args, Io& io);
+int deriveCommand(const Arguments& args, Io& io);
+int sensitiveCommand(const Arguments& args, Io& io);
+int appdataCommand(const Arguments& args, Io& io);
+
+} // namespace penwright::cli

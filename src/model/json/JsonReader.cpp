@@ -1,0 +1,138 @@
+#include "model/json/JsonReader.hpp"
+
+#include "model/Base64.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace penwright::json {
+
+std::string Path::render() const {
+    if (parent == nullptr) {
+        return std::string(key.empty() ? "document" : key);
+    }
+    std::string prefix = parent->parent == nullptr && parent->key.empty() ? "" : parent->render();
+    if (key.empty()) {
+        return prefix + "[" + std::to_string(index) + "]";
+    }
+    return prefix.empty() ? std::string(key) : prefix + "." + std::string(key);
+}
+
+void fail(const Path& path, std::string_view problem) {
+    throw DecodeFailure{path.render() + ": " + std::string(problem)};
+}
+
+namespace {
+
+const char* typeName(const Value& value) {
+    switch (value.GetType()) {
+    case rapidjson::kNullType:
+        return "null";
+    case rapidjson::kFalseType:
+    case rapidjson::kTrueType:
+        return "a boolean";
+    case rapidjson::kObjectType:
+        return "an object";
+    case rapidjson::kArrayType:
+        return "an array";
+    case rapidjson::kStringType:
+        return "a string";
+    case rapidjson::kNumberType:
+        return "a number";
+    }
+    return "a value";
+}
+
+[[noreturn]] void wrongType(const Value& value, const Path& path, std::string_view expected) {
+    fail(path, "expected " + std::string(expected) + ", found " + typeName(value));
+}
+
+} // namespace
+
+const Value& requireObject(const Value& value, const Path& path) {
+    if (!value.IsObject()) {
+        wrongType(value, path, "an object");
+    }
+    return value;
+}
+
+const Value& requireArray(const Value& value, const Path& path) {
+    if (!value.IsArray()) {
+        wrongType(value, path, "an array");
+    }
+    return value;
+}
+
+const Value& requiredMember(const Value& object, const Path& path, std::string_view key) {
+    const auto it =
+        object.FindMember(Value(key.data(), static_cast<rapidjson::SizeType>(key.size())));
+    if (it == object.MemberEnd()) {
+        fail(path.child(key), "missing required key");
+    }
+    return it->value;
+}
+
+const Value* optionalMember(const Value& object, std::string_view key) {
+    const auto it =
+        object.FindMember(Value(key.data(), static_cast<rapidjson::SizeType>(key.size())));
+    if (it == object.MemberEnd() || it->value.IsNull()) {
+        return nullptr;
+    }
+    return &it->value;
+}
+
+std::string readString(const Value& value, const Path& path) {
+    if (!value.IsString()) {
+        wrongType(value, path, "a string");
+    }
+    return std::string(value.GetString(), value.GetStringLength());
+}
+
+bool readBool(const Value& value, const Path& path) {
+    if (!value.IsBool()) {
+        wrongType(value, path, "a boolean");
+    }
+    return value.GetBool();
+}
+
+std::int64_t readInteger(const Value& value, const Path& path) {
+    if (value.IsInt64()) {
+        return value.GetInt64();
+    }
+    if (value.IsDouble()) {
+        // A whole number written with a fraction or exponent ("3.0", "1e2") is still an integer.
+        const double number = value.GetDouble();
+        constexpr double limit = 9223372036854775808.0; // 2^63
+        if (std::isfinite(number) && std::trunc(number) == number && number >= -limit &&
+            number < limit) {
+            return static_cast<std::int64_t>(number);
+        }
+        fail(path, "expected a 64-bit integer");
+    }
+    wrongType(value, path, "an integer");
+}
+
+Instant readInstant(const Value& value, const Path& path) {
+    if (!value.IsNumber()) {
+        wrongType(value, path, "a number of seconds");
+    }
+    return Instant{value.GetDouble()};
+}
+
+Uuid readUuid(const Value& value, const Path& path) {
+    const std::string text = readString(value, path);
+    if (auto id = Uuid::parse(text)) {
+        return *id;
+    }
+    fail(path, "malformed UUID");
+}
+
+std::vector<std::uint8_t> readBase64(const Value& value, const Path& path) {
+    const std::string text = readString(value, path);
+    if (auto bytes = base64::decode(text)) {
+        return std::move(*bytes);
+    }
+    fail(path, "malformed Base64 data");
+}
+
+} // namespace penwright::json

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "model/EnumCases.hpp"
+#include "model/Instant.hpp"
+#include "model/Uuid.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <rapidjson/document.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Strict readers for parsed JSON values. A failure throws DecodeFailure naming the path of the
+// offending value; the public decoders catch it and turn it into a DecodingError.
+namespace penwright::json {
+
+struct DecodeFailure {
+    std::string message;
+};
+
+// Where a value sits in the document; rendered only when something fails.
+struct Path {
+    const Path* parent = nullptr;
+    std::string_view key; // empty for an array element
+    std::size_t index = 0;
+
+    Path child(std::string_view name) const { return Path{this, name, 0}; }
+    Path element(std::size_t position) const { return Path{this, {}, position}; }
+    std::string render() const;
+};
+
+[[noreturn]] void fail(const Path& path, std::string_view problem);
+
+using Value = rapidjson::Value;
+
+const Value& requireObject(const Value& value, const Path& path);
+const Value& requireArray(const Value& value, const Path& path);
+
+// The member `key` of an object; a missing key fails.
+const Value& requiredMember(const Value& object, const Path& path, std::string_view key);
+// The member `key`, or null when it is missing or JSON null.
+const Value* optionalMember(const Value& object, std::string_view key);
+
+std::string readString(const Value& value, const Path& path);
+bool readBool(const Value& value, const Path& path);
+std::int64_t readInteger(const Value& value, const Path& path);
+Instant readInstant(const Value& value, const Path& path);
+Uuid readUuid(const Value& value, const Path& path);
+std::vector<std::uint8_t> readBase64(const Value& value, const Path& path);
+
+template <class E>
+E readEnum(const Value& value, const Path& path) {
+    const std::string raw = readString(value, path);
+    if (auto parsed = enumFromRawValue<E>(raw)) {
+        return *parsed;
+    }
+    fail(path, "unknown " + std::string(EnumCases<E>::typeName) + " value \"" + raw + "\"");
+}
+
+// Reads member `key` with `reader` when present; absent otherwise.
+template <class Reader>
+auto readOptional(const Value& object, const Path& path, std::string_view key, Reader reader)
+    -> std::optional<decltype(reader(object, path))> {
+    if (const Value* member = optionalMember(object, key)) {
+        return reader(*member, path.child(key));
+    }
+    return std::nullopt;
+}
+
+} // namespace penwright::json

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "model/Instant.hpp"
+#include "model/Uuid.hpp"
+
+#include <cstdint>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <string_view>
+#include <vector>
+
+// Writing helpers for the stored JSON form. Callers emit object keys in sorted (byte) order.
+namespace penwright::json {
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void writeKey(Writer& writer, std::string_view key);
+void writeString(Writer& writer, std::string_view text);
+// Shortest text that reads back to the identical double.
+void writeInstant(Writer& writer, Instant instant);
+void writeUuid(Writer& writer, const Uuid& id);
+void writeBase64(Writer& writer, const std::vector<std::uint8_t>& bytes);
+
+} // namespace penwright::json

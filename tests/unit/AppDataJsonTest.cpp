@@ -1,0 +1,221 @@
+#include "model/json/AppDataJson.hpp"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <string>
+
+namespace penwright {
+namespace {
+
+const Instant readingTime{123456.5};
+
+AppData sampleData() {
+    AppData data = AppData::makeNew(Instant{700000000.123456789});
+    data.profiles[0].values[FieldType::email] = "jane@example.test";
+    data.profiles[0].values[FieldType::city] = "Z\u00FCrich";
+    data.profiles[0].customValues["Badge"] = "42";
+    data.profiles[0].customValues["Amount \"quoted\""] = "line\nbreak";
+
+    ClipboardEntry entry;
+    entry.id = Uuid::random();
+    entry.originalText = "Order #A12-345 \u2014 \U0001F600";
+    entry.richText = std::vector<std::uint8_t>{0, 1, 2, 250, 255};
+    entry.values.push_back(SemanticValue{Uuid::random(), FieldType::orderNumber, "A12-345", 85});
+    entry.createdAt = Instant{0.1 + 0.2};
+    entry.sourceApplicationName = "Mail";
+    entry.sourceBundleIdentifier = "org.example.mail";
+    entry.isPinned = true;
+    entry.groupID = Uuid::random();
+    entry.wasTruncated = true;
+    data.clipboard.push_back(entry);
+    ClipboardEntry bare;
+    bare.id = Uuid::random();
+    bare.originalText = "plain";
+    bare.createdAt = Instant{-42.25};
+    data.clipboard.push_back(bare);
+
+    data.activity.push_back(ActivityRecord{Uuid::random(), Instant{1e9 / 3}, ActivityAction::filled,
+                                           FieldType::email, CandidateSource::profile, "Browser",
+                                           "Filled Email"});
+    data.activity.push_back(ActivityRecord{Uuid::random(), Instant{5}, ActivityAction::learned,
+                                           FieldType::unknown, std::nullopt, std::nullopt, "ok"});
+    data.learnedMappings.emplace_back(Uuid::random(), "Customer Ref", FieldType::orderNumber,
+                                      "org.example.shop", Instant{77.75}, 3, "Ref");
+    data.learnedMappings.emplace_back(Uuid::random(), "Tax ID", FieldType::unknown, std::nullopt,
+                                      Instant{78}, 0, std::nullopt);
+    data.settings.retention = RetentionPolicy::unset;
+    data.settings.historyLimit = 7;
+    data.settings.showDockIcon = false;
+    data.onboardingCompleted = true;
+    data.schemaVersion = 9;
+    return data;
+}
+
+AppData decodeOrFail(const std::string& json) {
+    auto decoded = json::decodeAppData(json, readingTime);
+    if (!decoded) {
+        ADD_FAILURE() << decoded.error().message;
+        return {};
+    }
+    return std::move(decoded).value();
+}
+
+void expectSortedKeys(const rapidjson::Value& value, const std::string& where) {
+    if (value.IsObject()) {
+        std::string previous;
+        bool first = true;
+        for (const auto& member : value.GetObject()) {
+            const std::string key(member.name.GetString(), member.name.GetStringLength());
+            EXPECT_TRUE(first || previous < key) << where << ": " << previous << " before " << key;
+            previous = key;
+            first = false;
+            expectSortedKeys(member.value, where + "." + key);
+        }
+    } else if (value.IsArray()) {
+        for (const auto& element : value.GetArray()) {
+            expectSortedKeys(element, where + "[]");
+        }
+    }
+}
+
+TEST(AppDataJson, RoundTripsEveryFieldExactly) {
+    const AppData original = sampleData();
+    const std::string json = json::encodeAppData(original);
+    const AppData decoded = decodeOrFail(json);
+    EXPECT_EQ(decoded, original);
+    EXPECT_EQ(json::encodeAppData(decoded), json);
+}
+
+TEST(AppDataJson, WritesSortedKeysAndTheStoredForms) {
+    const AppData data = sampleData();
+    const std::string json = json::encodeAppData(data);
+    rapidjson::Document document;
+    document.Parse(json.c_str());
+    ASSERT_FALSE(document.HasParseError());
+    expectSortedKeys(document, "");
+
+    EXPECT_NE(json.find("\"Choose\xE2\x80\xA6\""), std::string::npos);
+    EXPECT_NE(json.find("\"richText\":\"AAEC+v8=\""), std::string::npos);
+    EXPECT_NE(json.find(data.profiles[0].id.string()), std::string::npos);
+    // Field-keyed maps alternate raw key and value.
+    const auto& values = document["profiles"][0]["values"];
+    ASSERT_TRUE(values.IsArray());
+    ASSERT_EQ(values.Size(), 4u);
+    EXPECT_STREQ(values[0].GetString(), "email");
+    EXPECT_STREQ(values[1].GetString(), "jane@example.test");
+    // Absent optionals are omitted, required keys always present.
+    const auto& bare = document["clipboard"][1];
+    EXPECT_FALSE(bare.HasMember("richText") || bare.HasMember("groupID") ||
+                 bare.HasMember("sourceApplicationName"));
+    EXPECT_TRUE(bare.HasMember("isPinned") && bare.HasMember("values"));
+    EXPECT_EQ(document["settings"].MemberCount(), 11u);
+}
+
+TEST(AppDataJson, InstantsAreSecondsSince2001AndRoundTripBitForBit) {
+    for (double seconds :
+         {0.0, 0.1 + 0.2, 1.0 / 3.0, -978307200.0, 788918400.0000001, 1e-300, 123456789.98765432}) {
+        AppData data = AppData::makeNew(Instant{seconds});
+        const AppData decoded = decodeOrFail(json::encodeAppData(data));
+        ASSERT_FALSE(decoded.profiles.empty());
+        EXPECT_EQ(decoded.profiles[0].updatedAt.secondsSinceReferenceDate, seconds);
+    }
+    EXPECT_EQ(Instant::fromUnixSeconds(978307200.0).secondsSinceReferenceDate, 0.0);
+}
+
+std::string minimalDocument(const std::string& clipboard, const std::string& settings) {
+    return R"({"schemaVersion":1,"profiles":[],"activeProfileID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","clipboard":)" +
+           clipboard + R"(,"activity":[],"learnedMappings":[],"settings":)" + settings +
+           R"(,"onboardingCompleted":false})";
+}
+
+TEST(AppDataJson, LenientSettingsTakeDefaultsForMissingKeys) {
+    EXPECT_EQ(decodeOrFail(minimalDocument("[]", "{}")).settings, AppSettings{});
+    const AppData older =
+        decodeOrFail(minimalDocument("[]", R"({"retention":"Weekly","isPaused":true})"));
+    EXPECT_EQ(older.settings.retention, RetentionPolicy::weekly);
+    EXPECT_TRUE(older.settings.isPaused);
+    EXPECT_TRUE(older.settings.showDockIcon);
+    EXPECT_EQ(older.settings.historyLimit, 500);
+}
+
+TEST(AppDataJson, LenientClipboardEntryNeedsOnlyItsText) {
+    const std::string json =
+        minimalDocument(R"([{"originalText":"hi"},{"originalText":"hi"}])", "{}");
+    const AppData data = decodeOrFail(json);
+    ASSERT_EQ(data.clipboard.size(), 2u);
+    const ClipboardEntry& entry = data.clipboard[0];
+    EXPECT_EQ(entry.originalText, "hi");
+    EXPECT_EQ(entry.createdAt, readingTime);
+    EXPECT_TRUE(entry.values.empty());
+    EXPECT_FALSE(entry.isPinned || entry.isSensitive || entry.wasTruncated);
+    EXPECT_FALSE(entry.richText || entry.groupID || entry.sourceApplicationName ||
+                 entry.sourceBundleIdentifier);
+    EXPECT_NE(data.clipboard[0].id, data.clipboard[1].id);
+    EXPECT_NE(decodeOrFail(json).clipboard[0].id, entry.id);
+}
+
+TEST(AppDataJson, IntegersWrittenWithAFractionStillRead) {
+    const AppData data = decodeOrFail(minimalDocument("[]", R"({"historyLimit":250.0})"));
+    EXPECT_EQ(data.settings.historyLimit, 250);
+}
+
+struct Malformed {
+    const char* what;
+    std::string json;
+    const char* expectedPath;
+};
+
+class AppDataJsonFailure : public testing::TestWithParam<Malformed> {};
+
+TEST_P(AppDataJsonFailure, FailsAsAWholeNamingThePath) {
+    const auto& c = GetParam();
+    const auto decoded = json::decodeAppData(c.json, readingTime);
+    ASSERT_FALSE(decoded) << c.what;
+    EXPECT_NE(decoded.error().message.find(c.expectedPath), std::string::npos)
+        << c.what << ": " << decoded.error().message;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "fixture lacks " << from;
+        return text;
+    }
+    return text.replace(at, from.size(), to);
+}
+
+const std::string good = json::encodeAppData(sampleData());
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppDataJsonFailure,
+    testing::Values(
+        Malformed{"not JSON", "{", "invalid JSON"}, Malformed{"not an object", "[]", "document"},
+        Malformed{"missing schemaVersion", replaced(good, "\"schemaVersion\":9,", ""),
+                  "schemaVersion: missing"},
+        Malformed{"missing onboarding flag", replaced(good, ",\"onboardingCompleted\":true", ""),
+                  "onboardingCompleted: missing"},
+        Malformed{"unknown field type",
+                  replaced(good, "\"values\":[\"email\"", "\"values\":[\"e-mail\""),
+                  "profiles[0].values[0]"},
+        Malformed{"odd field map", replaced(good, "\"values\":[\"email\",", "\"values\":["),
+                  "profiles[0].values"},
+        Malformed{"unknown action", replaced(good, "\"Filled\"", "\"Filed\""),
+                  "activity[0].action"},
+        Malformed{"malformed uuid",
+                  replaced(good, "\"activeProfileID\":\"", "\"activeProfileID\":\"X"),
+                  "activeProfileID"},
+        Malformed{"wrong type", replaced(good, "\"isPaused\":false", "\"isPaused\":0"),
+                  "settings.isPaused"},
+        Malformed{"bad base64", replaced(good, "AAEC+v8=", "AAEC+v8"), "clipboard[0].richText"},
+        Malformed{"entry without text", replaced(good, "\"originalText\":\"plain\",", ""),
+                  "clipboard[1].originalText"},
+        Malformed{"unknown retention", replaced(good, "Choose\xE2\x80\xA6", "Choose..."),
+                  "settings.retention"},
+        Malformed{"fractional count", replaced(good, "\"useCount\":3", "\"useCount\":3.5"),
+                  "learnedMappings[0].useCount"},
+        Malformed{"mapping without hint", replaced(good, "\"normalizedHint\":\"tax id\",", ""),
+                  "learnedMappings[1].normalizedHint"},
+        Malformed{"invalid UTF-8", replaced(good, "Mail", "M\xC3\x28il"), "invalid JSON"}));
+
+} // namespace
+} // namespace penwright
