@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/Geometry.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace penwright {
+
+// An accessible element of some application. Backends subclass it; the core only passes the
+// handle around. A handle may go stale at any time (the control or its application went
+// away): every read through it can then fail.
+class AccessibleElement {
+public:
+    virtual ~AccessibleElement() = default;
+};
+using Element = std::shared_ptr<const AccessibleElement>;
+
+using ProcessId = std::int32_t;
+
+// The attributes the core reads, in the accessibility vocabulary it reasons in. Backends map
+// them onto their toolkit's notions (roles are reported as "AXTextField", "AXStaticText", …).
+enum class AXAttribute {
+    role,            // "AXRole": text
+    title,           // "AXTitle": text
+    description,     // "AXDescription": text
+    placeholder,     // "AXPlaceholderValue": text
+    help,            // "AXHelp": text
+    roleDescription, // "AXRoleDescription": text
+    identifier,      // "AXIdentifier": text
+    value,           // "AXValue": text or number
+    editable,        // "AXEditable": boolean
+    parent,          // "AXParent": element
+    children,        // "AXChildren": list of elements
+    focusedWindow,   // "AXFocusedWindow" (of an application element): element
+    mainWindow,      // "AXMainWindow" (of an application element): element
+};
+
+// What an attribute read can yield. A read that fails yields nothing at all.
+using AttributeValue = std::variant<std::string, double, bool, Element, std::vector<Element>>;
+
+// Reading and writing other applications' controls.
+class AccessibilityProviding {
+public:
+    virtual ~AccessibilityProviding() = default;
+
+    // The process may inspect and write other applications' controls.
+    virtual bool isTrusted() = 0;
+    // Asks for the permission, telling the user how to grant it; returns the current trust.
+    virtual bool requestTrust() = 0;
+
+    // The control with keyboard focus anywhere on the desktop.
+    virtual Element focusedElement() = 0;
+    // The element standing for a whole application.
+    virtual Element applicationElement(ProcessId pid) = 0;
+
+    virtual std::optional<AttributeValue> attribute(const Element& element,
+                                                    AXAttribute attribute) = 0;
+    // The frame in screen points ("AXPosition" + "AXSize"); absent when either is missing.
+    virtual std::optional<Rect> frame(const Element& element) = 0;
+    // Whether "AXValue" may be set; false when the query fails.
+    virtual bool isValueSettable(const Element& element) = 0;
+    // Sets "AXValue"; true only when the control accepted it.
+    virtual bool setValue(const Element& element, std::string_view value) = 0;
+    // Moves keyboard focus to the element ("AXFocusedUIElement" of the desktop).
+    virtual bool focus(const Element& element) = 0;
+    // The owning process, 0 when unknown.
+    virtual ProcessId processId(const Element& element) = 0;
+    // The same control yields the same token across reads.
+    virtual std::int64_t token(const Element& element) = 0;
+};
+
+} // namespace penwright

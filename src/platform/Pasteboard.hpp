@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace penwright {
+
+namespace pasteboard_type {
+// The type names the core asks for; backends map them to their own (X11 targets, …).
+inline constexpr std::string_view plainText = "text/plain;charset=utf-8";
+inline constexpr std::string_view richText = "text/rtf";
+} // namespace pasteboard_type
+
+// One item on the pasteboard: its types in the owner's order, each with its bytes.
+struct PasteboardItem {
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> data;
+
+    friend bool operator==(const PasteboardItem&, const PasteboardItem&) = default;
+};
+
+// The system clipboard.
+class PasteboardProviding {
+public:
+    virtual ~PasteboardProviding() = default;
+
+    // Increases with every change, whoever made it.
+    virtual std::int64_t changeCount() = 0;
+    // Every item with every type that yields bytes.
+    virtual std::vector<PasteboardItem> items() = 0;
+    // The types offered by the current content.
+    virtual std::vector<std::string> types() = 0;
+    virtual std::optional<std::string> string() = 0;
+    virtual std::optional<std::vector<std::uint8_t>> data(std::string_view type) = 0;
+
+    virtual void clear() = 0;
+    virtual bool setString(std::string_view text) = 0;
+    virtual bool writeItems(const std::vector<PasteboardItem>& items) = 0;
+};
+
+// Synthetic keyboard input.
+class KeyboardSynthesizing {
+public:
+    virtual ~KeyboardSynthesizing() = default;
+
+    // Posts the paste shortcut to the focused application; false when it could not be posted.
+    virtual bool postPasteShortcut() = 0;
+};
+
+} // namespace penwright

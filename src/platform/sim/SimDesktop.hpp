@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/PlatformServices.hpp"
+#include "platform/sim/SimApplication.hpp"
+#include "platform/sim/VirtualScheduler.hpp"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace penwright::sim {
+
+// An in-memory desktop: applications with accessible trees, focus, a pasteboard with a change
+// counter, a keyboard whose paste shortcut pastes into the focused control, displays with
+// scripted text recognition, and a virtual clock. Every platform service of the core.
+class SimDesktop final : public AccessibilityProviding,
+                         public WorkspaceProviding,
+                         public FocusObserving,
+                         public PasteboardProviding,
+                         public KeyboardSynthesizing,
+                         public ScreenCapturing,
+                         public TextRecognizing {
+public:
+    SimDesktop();
+    ~SimDesktop() override;
+
+    PlatformServices services();
+    VirtualScheduler& scheduler() { return scheduler_; }
+
+    // ---- building the desktop ----
+    SimApplication& addApplication(RunningApplication info);
+    // Brings the application to the front (notifying activation observers).
+    void activate(SimApplication& application);
+    // Focuses a control, bringing its application to the front; notifies focus observers.
+    void focus(const std::shared_ptr<SimElement>& element);
+    void clearFocus();
+    // Tells observers of the element's application that its layout changed.
+    void notifyLayoutChanged(SimApplication& application);
+
+    bool trusted = true;
+    int trustRequests = 0;
+    bool observerCreationFails = false;
+
+    // ---- pasteboard and keyboard ----
+    // Content another application copies: a new change count.
+    void copy(std::vector<PasteboardItem> items);
+    void copyText(std::string_view text);
+    bool shortcutFails = false;
+    // Seconds the focused application takes to handle a posted paste.
+    double pasteLatency = 0.01;
+    int pasteShortcutsPosted = 0;
+    int writeCount = 0; // writes by the core (clear, setString, writeItems)
+
+    // ---- screen and recognition ----
+    std::vector<Display> displays{Display{1, Rect{0, 0, 1280, 1024}, 2560, 2048}};
+    bool displayQueryFails = false;
+    bool captureFails = false;
+    std::optional<std::vector<std::string>> recognizedLines; // absent: recognition fails
+    std::vector<CaptureConfiguration> captures;              // what was captured, in order
+    int recognitionRequests = 0;
+
+    // ---- AccessibilityProviding ----
+    bool isTrusted() override { return trusted; }
+    bool requestTrust() override;
+    Element focusedElement() override;
+    Element applicationElement(ProcessId pid) override;
+    std::optional<AttributeValue> attribute(const Element& element, AXAttribute attribute) override;
+    std::optional<Rect> frame(const Element& element) override;
+    bool isValueSettable(const Element& element) override;
+    bool setValue(const Element& element, std::string_view value) override;
+    bool focus(const Element& element) override;
+    ProcessId processId(const Element& element) override;
+    std::int64_t token(const Element& element) override;
+
+    // ---- WorkspaceProviding ----
+    std::optional<RunningApplication> frontmostApplication() override;
+    std::optional<RunningApplication> runningApplication(ProcessId pid) override;
+    std::string ownBundleIdentifier() override { return "com.penwright.app"; }
+    std::unique_ptr<Subscription> observeActivation(std::function<void()> handler) override;
+
+    // ---- FocusObserving ----
+    std::unique_ptr<Subscription> observe(ProcessId pid, std::function<void()> handler) override;
+    int focusObserverCount() const;
+
+    // ---- PasteboardProviding ----
+    std::int64_t changeCount() override { return changeCount_; }
+    std::vector<PasteboardItem> items() override { return pasteboard_; }
+    std::vector<std::string> types() override;
+    std::optional<std::string> string() override;
+    std::optional<std::vector<std::uint8_t>> data(std::string_view type) override;
+    void clear() override;
+    bool setString(std::string_view text) override;
+    bool writeItems(const std::vector<PasteboardItem>& items) override;
+
+    // ---- KeyboardSynthesizing ----
+    bool postPasteShortcut() override;
+
+    // ---- ScreenCapturing, TextRecognizing ----
+    void shareableDisplays(std::function<void(std::optional<std::vector<Display>>)> done) override;
+    void captureImage(const Display& display, const CaptureConfiguration& configuration,
+                      std::function<void(std::optional<Image>)> done) override;
+    void recognizeText(Image image,
+                       std::function<void(std::optional<std::vector<std::string>>)> done) override;
+
+private:
+    struct Observer;
+    class ObserverSubscription;
+
+    static std::shared_ptr<const SimElement> simElement(const Element& element);
+    SimApplication* applicationFor(ProcessId pid);
+    void notify(ProcessId pid);
+
+    VirtualScheduler scheduler_;
+    std::vector<std::unique_ptr<SimApplication>> applications_;
+    SimApplication* frontmost_ = nullptr;
+    std::weak_ptr<SimElement> focused_;
+    std::int64_t nextToken_ = 1000;
+
+    std::vector<PasteboardItem> pasteboard_;
+    std::int64_t changeCount_ = 1;
+
+    std::shared_ptr<std::map<int, Observer>> observers_;
+    int nextObserverId_ = 1;
+};
+
+} // namespace penwright::sim
