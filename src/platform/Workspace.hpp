@@ -30,8 +30,9 @@ public:
 
     virtual std::optional<RunningApplication> frontmostApplication() = 0;
     virtual std::optional<RunningApplication> runningApplication(ProcessId pid) = 0;
-    // Penwright's own bundle identifier ("com.penwright.app").
+    // Penwright's own bundle identifier ("com.penwright.app") and process.
     virtual std::string ownBundleIdentifier() = 0;
+    virtual ProcessId ownProcessId() = 0;
     // `handler` runs on the main loop after another application comes to the front.
     virtual std::unique_ptr<Subscription> observeActivation(std::function<void()> handler) = 0;
 };

@@ -78,6 +78,8 @@ public:
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> runningApplication(ProcessId pid) override;
     std::string ownBundleIdentifier() override { return "com.penwright.app"; }
+    ProcessId ownProcessId() override { return ownPid; }
+    ProcessId ownPid = 1; // add an application with this pid to simulate Penwright's windows
     std::unique_ptr<Subscription> observeActivation(std::function<void()> handler) override;
 
     // ---- FocusObserving ----
