@@ -1,0 +1,82 @@
+#include "support/RunProcess.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace penwright {
+namespace {
+
+using test_support::runProcess;
+
+struct CliCase {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string out;
+};
+
+std::string joined(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const auto& argument : arguments) {
+        text += " [" + argument + "]";
+    }
+    return text;
+}
+
+TEST(ClassifyCli, AnswersOnStandardOutput) {
+    const CliCase cases[] = {
+        {{"classify-label", "Email address"}, 0, "email\n"},
+        {{"classify-label", "Username"}, 0, "none\n"},
+        {{"classify-label", ""}, 0, "none\n"},
+        {{"classify", "+1 (555) 123-4567"}, 0, "phone\n"},
+        {{"classify", "abc", "--hint", "Email"}, 0, "email\n"},
+        {{"classify", "--hint=Email", "abc"}, 0, "email\n"},
+        {{"classify", "", "--hint", "Email"}, 0, "unknown\n"},
+        {{"classify", "--", "--hint"}, 0, "unknown\n"},
+        {{"derive", "--label", "Info", "--description", "Phone", "--placeholder", "Email"},
+         0,
+         "email\n"},
+        {{"derive", "--label", "", "--context", "Jane Doe"}, 0, "name\n"},
+        {{"derive"}, 0, "unknown\n"},
+        {{"sensitive", "my password"}, 0, "true\n"},
+        {{"sensitive", "hello"}, 0, "false\n"},
+        {{"sensitive", "hello", "--value-type", "name", "--value-type", "workPhone"}, 0, "true\n"},
+        {{"sensitive", "hello", "--value-type", "name"}, 0, "false\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = runProcess(PENWRIGHT_CLI_PATH, c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << joined(c.arguments);
+        EXPECT_EQ(result.out, c.out) << joined(c.arguments);
+        EXPECT_EQ(result.err, "") << joined(c.arguments);
+    }
+}
+
+TEST(ClassifyCli, WrongUsageAndInvalidInput) {
+    const CliCase cases[] = {
+        {{"classify-label"}, 64, ""},
+        {{"classify-label", "a", "b"}, 64, ""},
+        {{"classify-label", "--hint", "x"}, 64, ""},
+        {{"classify"}, 64, ""},
+        {{"classify", "abc", "--hint"}, 64, ""},
+        {{"classify", "abc", "--hint", "a", "--hint", "b"}, 64, ""},
+        {{"classify", "abc", "--label", "Email"}, 64, ""},
+        {{"derive", "Email"}, 64, ""},
+        {{"derive", "--label", "a", "--label", "b"}, 64, ""},
+        {{"sensitive"}, 64, ""},
+        {{"sensitive", "text", "--value-type"}, 64, ""},
+        {{"sensitive", "text", "--value-type", "telephone"}, 2, ""},
+        {{"sensitive", "text", "--value-type", "phone", "--value-type", "Phone"}, 2, ""},
+        {{"classify-label", "bad \xFF byte"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        const auto result = runProcess(PENWRIGHT_CLI_PATH, c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << joined(c.arguments);
+        EXPECT_EQ(result.out, c.out) << joined(c.arguments);
+        // One line that explains the problem.
+        ASSERT_FALSE(result.err.empty()) << joined(c.arguments);
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << joined(c.arguments);
+    }
+}
+
+} // namespace
+} // namespace penwright
