@@ -1,0 +1,54 @@
+#include "fill/ClipboardCandidateJson.hpp"
+
+#include <rapidjson/error/en.h>
+
+namespace penwright::json {
+
+void writeClipboardCandidate(Writer& w, const ClipboardCandidate& c) {
+    w.StartObject();
+    writeKey(w, "createdAt");
+    writeInstant(w, c.createdAt);
+    writeKey(w, "fieldType");
+    writeString(w, rawValue(c.fieldType));
+    writeKey(w, "id");
+    writeUuid(w, c.id);
+    writeKey(w, "value");
+    writeString(w, c.value);
+    w.EndObject();
+}
+
+ClipboardCandidate readClipboardCandidate(const Value& o, const Path& path) {
+    requireObject(o, path);
+    ClipboardCandidate c;
+    c.id = readUuid(requiredMember(o, path, "id"), path.child("id"));
+    c.value = readString(requiredMember(o, path, "value"), path.child("value"));
+    c.fieldType =
+        readEnum<FieldType>(requiredMember(o, path, "fieldType"), path.child("fieldType"));
+    c.createdAt = readInstant(requiredMember(o, path, "createdAt"), path.child("createdAt"));
+    return c;
+}
+
+std::string encodeClipboardCandidate(const ClipboardCandidate& candidate) {
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    writeClipboardCandidate(w, candidate);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+Expected<ClipboardCandidate, DecodingError> decodeClipboardCandidate(std::string_view text) {
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag>(
+        text.data(), text.size());
+    if (document.HasParseError()) {
+        return unexpected(DecodingError{"invalid JSON at offset " +
+                                        std::to_string(document.GetErrorOffset()) + ": " +
+                                        rapidjson::GetParseError_En(document.GetParseError())});
+    }
+    try {
+        return readClipboardCandidate(document, Path{});
+    } catch (const DecodeFailure& failure) {
+        return unexpected(DecodingError{failure.message});
+    }
+}
+
+} // namespace penwright::json
