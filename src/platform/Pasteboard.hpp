@@ -13,6 +13,8 @@ namespace pasteboard_type {
 // The type names the core asks for; backends map them to their own (X11 targets, …).
 inline constexpr std::string_view plainText = "text/plain;charset=utf-8";
 inline constexpr std::string_view richText = "text/rtf";
+// Password managers put this type, holding "secret", beside the passwords they copy.
+inline constexpr std::string_view passwordManagerHint = "x-kde-passwordManagerHint";
 } // namespace pasteboard_type
 
 // One item on the pasteboard: its types in the owner's order, each with its bytes.

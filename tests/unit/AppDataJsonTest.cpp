@@ -165,6 +165,9 @@ struct Malformed {
     const char* expectedPath;
 };
 
+// Names the case in test output (the default prints raw bytes, which differ per run).
+void PrintTo(const Malformed& c, std::ostream* out) { *out << c.what; }
+
 class AppDataJsonFailure : public testing::TestWithParam<Malformed> {};
 
 TEST_P(AppDataJsonFailure, FailsAsAWholeNamingThePath) {

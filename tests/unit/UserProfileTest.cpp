@@ -19,6 +19,9 @@ struct LookupCase {
     std::optional<std::string> expected;
 };
 
+// Names the case in test output (the default prints raw bytes, which differ per run).
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.what; }
+
 class ProfileValueLookup : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(ProfileValueLookup, UsesStoredValueElseDerivation) {

@@ -1,0 +1,127 @@
+#include "clipboard/ClipboardMonitor.hpp"
+
+#include "clipboard/ClipboardParser.hpp"
+#include "model/Base64.hpp"
+#include "model/UnicodeText.hpp"
+
+namespace penwright {
+
+ClipboardMonitor::ClipboardMonitor(PasteboardProviding& pasteboard, WorkspaceProviding& workspace,
+                                   Scheduling& scheduler, double interval)
+    : pasteboard_(pasteboard), workspace_(workspace), scheduler_(scheduler), interval_(interval),
+      lastChangeCount_(pasteboard.changeCount()) {}
+
+std::string ClipboardMonitor::fingerprint(std::string_view text) {
+    const std::string normalized = unicode::collapseWhitespace(text);
+    return base64::encode(std::vector<std::uint8_t>(normalized.begin(), normalized.end()));
+}
+
+void ClipboardMonitor::start() {
+    if (timer_) {
+        return;
+    }
+    // The timer dies with the monitor, so a tick never reaches a destroyed one.
+    timer_ =
+        ScopedTimer(scheduler_, scheduler_.scheduleRepeating(interval_, [this] { pollNow(); }));
+    pollNow();
+}
+
+void ClipboardMonitor::stop() {
+    timer_.reset();
+}
+
+void ClipboardMonitor::markOwnWrite(std::optional<std::int64_t> changeCount,
+                                    std::optional<std::string> value) {
+    if (changeCount) {
+        ignoredChangeCounts_.insert(*changeCount);
+    }
+    if (value) {
+        ignoredFingerprints_[fingerprint(*value)] =
+            scheduler_.now().advanced(ownWriteExpirySeconds);
+    }
+}
+
+void ClipboardMonitor::ignoreChangeCount(std::int64_t changeCount) {
+    ignoredChangeCounts_.insert(changeCount);
+}
+
+bool ClipboardMonitor::shouldAccept(std::int64_t changeCount,
+                                    const std::optional<std::string>& value) {
+    if (changeCount == lastChangeCount_) {
+        return false;
+    }
+    lastChangeCount_ = changeCount;
+
+    const Instant now = scheduler_.now();
+    std::erase_if(ignoredFingerprints_, [now](const auto& entry) { return entry.second <= now; });
+
+    if (ignoredChangeCounts_.erase(changeCount) > 0) {
+        return false;
+    }
+    if (!value || unicode::collapseWhitespace(*value).empty()) {
+        return false;
+    }
+    return ignoredFingerprints_.erase(fingerprint(*value)) == 0;
+}
+
+bool ClipboardMonitor::isMarkedSecret() {
+    const auto hint = pasteboard_.data(pasteboard_type::passwordManagerHint);
+    if (!hint) {
+        return false;
+    }
+    const std::string text(hint->begin(), hint->end());
+    return unicode::trimmed(text) == "secret";
+}
+
+void ClipboardMonitor::pollNow() {
+    const std::int64_t before = pasteboard_.changeCount();
+    const std::optional<std::string> text = pasteboard_.string();
+    if (pasteboard_.changeCount() != before) {
+        return; // changed while reading: the next tick sees the newer content
+    }
+    if (!shouldAccept(before, text)) {
+        return;
+    }
+    // Passwords copied by a password manager never enter the history.
+    if (isMarkedSecret()) {
+        return;
+    }
+    const auto application = workspace_.frontmostApplication();
+    auto richText = pasteboard_.data(pasteboard_type::richText);
+    auto entry = ClipboardParser::parse(
+        *text, std::move(richText), application ? application->localizedName : std::nullopt,
+        application ? application->bundleIdentifier : std::nullopt, scheduler_.now());
+    if (!entry) {
+        return;
+    }
+    if (onEntry) {
+        onEntry(*entry);
+    }
+    for (const SemanticValue& value : entry->values) {
+        if (value.type != FieldType::unknown && onCandidate) {
+            onCandidate(
+                ClipboardCandidate{Uuid::random(), value.value, value.type, entry->createdAt});
+        }
+    }
+}
+
+std::optional<ClipboardCandidate> ClipboardMonitor::process(std::int64_t changeCount,
+                                                            std::optional<std::string> value) {
+    if (!shouldAccept(changeCount, value)) {
+        return std::nullopt;
+    }
+    const auto entry =
+        ClipboardParser::parse(*value, std::nullopt, std::nullopt, std::nullopt, scheduler_.now());
+    if (!entry) {
+        return std::nullopt;
+    }
+    for (const SemanticValue& semantic : entry->values) {
+        if (semantic.type != FieldType::unknown) {
+            return ClipboardCandidate{Uuid::random(), semantic.value, semantic.type,
+                                      entry->createdAt};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace penwright

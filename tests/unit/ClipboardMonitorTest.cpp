@@ -1,0 +1,183 @@
+#include "clipboard/ClipboardMonitor.hpp"
+
+#include "platform/sim/SimDesktop.hpp"
+
+#include <gtest/gtest.h>
+
+namespace penwright {
+namespace {
+
+class ClipboardMonitorTest : public testing::Test {
+protected:
+    ClipboardMonitorTest() {
+        monitor.onEntry = [this](const ClipboardEntry& entry) { entries.push_back(entry); };
+        monitor.onCandidate = [this](const ClipboardCandidate& c) { candidates.push_back(c); };
+    }
+
+    void tick() { desktop.scheduler().advance(0.35); }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> result;
+        for (const auto& entry : entries) {
+            result.push_back(entry.originalText);
+        }
+        return result;
+    }
+
+    sim::SimDesktop desktop;
+    sim::SimApplication& mail = desktop.addApplication({77, "Mail", "org.example.mail"});
+    ClipboardMonitor monitor{desktop, desktop, desktop.scheduler(), 0.35};
+    std::vector<ClipboardEntry> entries;
+    std::vector<ClipboardCandidate> candidates;
+};
+
+TEST_F(ClipboardMonitorTest, ContentPresentAtConstructionIsNeverCaptured) {
+    desktop.copyText("before");
+    ClipboardMonitor late{desktop, desktop, desktop.scheduler(), 0.35};
+    std::vector<std::string> seen;
+    late.onEntry = [&](const ClipboardEntry& e) { seen.push_back(e.originalText); };
+    late.start();
+    desktop.scheduler().advance(2);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(ClipboardMonitorTest, EveryCopyIsCapturedWithItsSourceAndTypedCandidates) {
+    monitor.start();
+    desktop.activate(mail);
+    desktop.copy(
+        {PasteboardItem{{{std::string(pasteboard_type::plainText), {'j', '@', 'x', '.', 'i', 'o'}},
+                         {std::string(pasteboard_type::richText), {'{', '}'}}}}});
+    tick();
+    desktop.copyText("j@x.io");
+    tick();
+    ASSERT_EQ(entries.size(), 2u) << "the same text twice is two copies";
+    EXPECT_EQ(entries[0].sourceApplicationName, "Mail");
+    EXPECT_EQ(entries[0].sourceBundleIdentifier, "org.example.mail");
+    EXPECT_EQ(entries[0].richText, (std::vector<std::uint8_t>{'{', '}'}));
+    EXPECT_FALSE(entries[1].richText);
+    ASSERT_EQ(candidates.size(), 2u);
+    EXPECT_EQ(candidates[0].fieldType, FieldType::email);
+    EXPECT_EQ(candidates[0].createdAt, entries[0].createdAt);
+}
+
+TEST_F(ClipboardMonitorTest, BlankOrTextlessCopiesAreSkippedOnce) {
+    monitor.start();
+    desktop.copyText(" \n\t ");
+    tick();
+    desktop.copy({PasteboardItem{{{"image/png", {1, 2, 3}}}}});
+    tick();
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(monitor.lastChangeCount(), desktop.changeCount());
+}
+
+TEST_F(ClipboardMonitorTest, OwnChangeCountIsSkippedButItsFingerprintSurvives) {
+    monitor.start();
+    desktop.setString("pasted value");
+    monitor.markOwnWrite(desktop.changeCount(), "pasted value");
+    tick();
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(monitor.ignoredFingerprints().size(), 1u);
+
+    desktop.copyText("pasted   value"); // the user copies the same text, differently spaced
+    tick();
+    EXPECT_TRUE(entries.empty()) << "recognised by content within 3 s";
+    desktop.copyText("pasted value");
+    tick();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"pasted value"})) << "consumed once";
+}
+
+TEST_F(ClipboardMonitorTest, MarkedTextCountsAsOwnForThreeSecondsOnly) {
+    monitor.start();
+    monitor.markOwnWrite(std::nullopt, "Hello");
+    desktop.scheduler().advance(2.9);
+    desktop.copyText("Hello");
+    monitor.pollNow();
+    EXPECT_TRUE(entries.empty());
+
+    monitor.markOwnWrite(std::nullopt, "Again");
+    desktop.scheduler().advance(3.0);
+    desktop.copyText("Again");
+    monitor.pollNow();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Again"}));
+    EXPECT_TRUE(monitor.ignoredFingerprints().empty()) << "expired entries are purged";
+}
+
+// The pasteboard changes between the two change-count reads of one poll.
+TEST_F(ClipboardMonitorTest, ChangeDuringTheReadWaitsForTheNextTick) {
+    struct Racing final : PasteboardProviding {
+        sim::SimDesktop& inner;
+        int racesLeft = 1;
+        explicit Racing(sim::SimDesktop& d) : inner(d) {}
+        std::int64_t changeCount() override { return inner.changeCount(); }
+        std::vector<PasteboardItem> items() override { return inner.items(); }
+        std::vector<std::string> types() override { return inner.types(); }
+        std::optional<std::string> string() override {
+            auto text = inner.string();
+            if (racesLeft-- > 0) {
+                inner.copyText("newer");
+            }
+            return text;
+        }
+        std::optional<std::vector<std::uint8_t>> data(std::string_view t) override {
+            return inner.data(t);
+        }
+        void clear() override { inner.clear(); }
+        bool setString(std::string_view t) override { return inner.setString(t); }
+        bool writeItems(const std::vector<PasteboardItem>& i) override {
+            return inner.writeItems(i);
+        }
+    } racing(desktop);
+    ClipboardMonitor racy{racing, desktop, desktop.scheduler(), 0.35};
+    std::vector<std::string> seen;
+    racy.onEntry = [&](const ClipboardEntry& e) { seen.push_back(e.originalText); };
+    desktop.copyText("older");
+    racy.pollNow();
+    EXPECT_TRUE(seen.empty());
+    racy.pollNow();
+    EXPECT_EQ(seen, (std::vector<std::string>{"newer"}));
+}
+
+TEST_F(ClipboardMonitorTest, PasswordManagerSecretsAreNeverCaptured) {
+    monitor.start();
+    desktop.copy({PasteboardItem{
+        {{std::string(pasteboard_type::plainText), {'h', 'u', 'n', 't', 'e', 'r', '2'}},
+         {std::string(pasteboard_type::passwordManagerHint), {'s', 'e', 'c', 'r', 'e', 't'}}}}});
+    tick();
+    EXPECT_TRUE(entries.empty());
+    desktop.copyText("hunter2");
+    tick();
+    EXPECT_EQ(entries.size(), 1u);
+}
+
+TEST_F(ClipboardMonitorTest, StopEndsPollingAndStartIsIdempotent) {
+    monitor.start();
+    monitor.start();
+    EXPECT_EQ(desktop.scheduler().pendingCount(), 1u);
+    monitor.stop();
+    desktop.copyText("after stop");
+    desktop.scheduler().advance(5);
+    EXPECT_TRUE(entries.empty());
+    monitor.start(); // polls at once
+    EXPECT_EQ(texts(), (std::vector<std::string>{"after stop"}));
+}
+
+TEST_F(ClipboardMonitorTest, ProcessRunsTheSameTestWithoutCallbacks) {
+    const std::int64_t next = desktop.changeCount() + 1;
+    const auto candidate = monitor.process(next, "Order #A12-345");
+    ASSERT_TRUE(candidate);
+    EXPECT_EQ(candidate->fieldType, FieldType::orderNumber);
+    EXPECT_FALSE(monitor.process(next, "Order #A12-345")) << "same change count";
+    EXPECT_FALSE(monitor.process(next + 1, "just some words here"));
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(ClipboardMonitorTest, CopyWithoutFrontmostApplicationHasNoSource) {
+    monitor.start();
+    desktop.copyText("hello there");
+    tick();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FALSE(entries[0].sourceApplicationName);
+    EXPECT_FALSE(entries[0].sourceBundleIdentifier);
+}
+
+} // namespace
+} // namespace penwright
