@@ -359,6 +359,13 @@ std::string encodeAppData(const AppData& d) {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+std::string encodeClipboardEntry(const ClipboardEntry& entry) {
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    writeClipboardEntry(w, entry);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
 Expected<AppData, DecodingError> decodeAppData(std::string_view text, Instant readingTime) {
     rapidjson::Document document;
     document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag>(

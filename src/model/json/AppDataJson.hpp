@@ -13,6 +13,9 @@ namespace penwright::json {
 
 std::string encodeAppData(const AppData& data);
 
+// One clipboard entry in the same stored form.
+std::string encodeClipboardEntry(const ClipboardEntry& entry);
+
 // Strict except for ClipboardEntry and AppSettings, whose missing keys take defaults
 // (`readingTime` is the createdAt of an entry stored without one). No partial records.
 Expected<AppData, DecodingError> decodeAppData(std::string_view text, Instant readingTime);
