@@ -24,6 +24,10 @@ int classifyLabelCommand(const Arguments& args, Io& io);
 int classifyCommand(const Arguments& args, Io& io);
 int deriveCommand(const Arguments& args, Io& io);
 int sensitiveCommand(const Arguments& args, Io& io);
+int formatCommand(const Arguments& args, Io& io);
 int appdataCommand(const Arguments& args, Io& io);
+int rankCommand(const Arguments& args, Io& io);
+int parseCommand(const Arguments& args, Io& io);
+int vaultCommand(const Arguments& args, Io& io);
 
 } // namespace penwright::cli

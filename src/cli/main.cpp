@@ -22,8 +22,20 @@ constexpr CommandEntry commands[] = {
      "                                    the field kind a control expects"},
     {"sensitive", sensitiveCommand,
      "sensitive TEXT [--value-type T]...  whether a copied text must be masked"},
+    {"format", formatCommand,
+     "format VALUE --type T [--metadata TEXT]\n"
+     "                                      the value as it would be written into such a field"},
+    {"rank", rankCommand,
+     "rank --type T [--custom KEY] [--now SECONDS] < APPDATA.json\n"
+     "                                    the values Penwright would offer, best first"},
+    {"parse", parseCommand,
+     "parse [--source-app NAME] [--source-bundle ID] [--created-at SECONDS] < TEXT\n"
+     "                                    the clipboard entry a copied text becomes"},
     {"appdata", appdataCommand,
      "appdata normalize                   repair an AppData JSON document (stdin to stdout)"},
+    {"vault", vaultCommand,
+     "vault read FILE [--key-file K]      the decrypted vault as AppData JSON\n"
+     "  vault write FILE [--key-file K]     encrypt an AppData JSON document (stdin) into FILE"},
 };
 
 void printHelp(std::ostream& out) {
