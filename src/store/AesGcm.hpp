@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+// AES-256-GCM with a 12-byte nonce, a 16-byte tag and no associated data. The sealed form is
+// nonce ‖ ciphertext ‖ tag.
+namespace penwright::aesgcm {
+
+inline constexpr std::size_t keySize = 32;
+inline constexpr std::size_t nonceSize = 12;
+inline constexpr std::size_t tagSize = 16;
+inline constexpr std::size_t overhead = nonceSize + tagSize;
+
+// Returns `prefix` followed by the sealed form of `plaintext` under a fresh random nonce, so
+// that a file header costs no extra copy. Absent when the random source or the cipher fails.
+std::optional<std::vector<std::uint8_t>> seal(std::span<const std::uint8_t> key,
+                                              std::span<const std::uint8_t> plaintext,
+                                              std::span<const std::uint8_t> prefix = {});
+
+// Decrypts and authenticates a sealed form. Absent when it is too short, was altered, or was
+// sealed under another key.
+std::optional<std::vector<std::uint8_t>> open(std::span<const std::uint8_t> key,
+                                              std::span<const std::uint8_t> sealed);
+
+} // namespace penwright::aesgcm

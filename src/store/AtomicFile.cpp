@@ -1,0 +1,99 @@
+#include "store/AtomicFile.hpp"
+
+#include "model/Uuid.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace penwright {
+namespace {
+
+FileError failure(std::string operation, const std::filesystem::path& path, int code) {
+    return FileError{std::move(operation), path, code};
+}
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// A name no other writer (another process, or a leftover from a crash) is using.
+std::filesystem::path temporaryPath(const std::filesystem::path& path) {
+    std::filesystem::path temporary = path;
+    temporary.replace_filename("." + path.filename().string() + ".tmp-" + Uuid::random().string());
+    return temporary;
+}
+
+void syncDirectory(const std::filesystem::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    // The rename has already happened; a file system that cannot sync a folder (EINVAL) still
+    // holds the new file, so reporting a failure here would only mislead the caller.
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+Expected<Done, FileError> writeFileAtomically(const std::filesystem::path& path,
+                                              std::span<const std::uint8_t> bytes, mode_t mode) {
+    std::filesystem::path temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        temporary = temporaryPath(path);
+        // O_EXCL: never write through a file (or link) someone else put there; the mode applies
+        // from creation, so the content is never readable by others, not even briefly.
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        return unexpected(failure("create a temporary file for", path, errno));
+    }
+    // The umask may have narrowed the mode at creation; set it exactly. A failure is harmless:
+    // the file can only have been created narrower than asked.
+    ::fchmod(fd, mode);
+
+    auto abandon = [&](std::string operation) {
+        const int code = errno;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        ::unlink(temporary.c_str());
+        return unexpected(failure(std::move(operation), path, code));
+    };
+
+    if (!writeAll(fd, bytes)) {
+        return abandon("write");
+    }
+    if (::fsync(fd) != 0) {
+        return abandon("flush");
+    }
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) {
+        return abandon("write");
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        return abandon("replace");
+    }
+    syncDirectory(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+    return Done{};
+}
+
+} // namespace penwright

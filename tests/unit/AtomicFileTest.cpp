@@ -1,0 +1,103 @@
+#include "store/AtomicFile.hpp"
+
+#include "StoreTestSupport.hpp"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace penwright {
+namespace {
+
+using namespace store_test;
+
+mode_t modeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info.st_mode & 0777;
+}
+
+TEST(AtomicFile, WritesOwnerOnlyFilesWhateverTheUmask) {
+    TempDir dir;
+    const auto file = dir / "vault";
+    for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}, mode_t{0277}}) {
+        SCOPED_TRACE(mask);
+        const mode_t previous = ::umask(mask);
+        const Bytes content = patternKey(100 + mask, static_cast<std::uint8_t>(mask));
+        const auto written = writeFileAtomically(file, content);
+        ::umask(previous);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(readBytes(file), content);
+        EXPECT_EQ(modeOf(file), 0600u);
+    }
+}
+
+TEST(AtomicFile, ReplacesTheWholeFileAndLeavesNoTemporary) {
+    TempDir dir;
+    const auto file = dir / "vault";
+    ASSERT_TRUE(writeFileAtomically(file, patternKey(4096, 1)));
+    const Bytes shorter = bytesOf("short");
+    ASSERT_TRUE(writeFileAtomically(file, shorter));
+    EXPECT_EQ(readBytes(file), shorter);
+    ASSERT_TRUE(writeFileAtomically(file, Bytes{}));
+    EXPECT_TRUE(readBytes(file).empty());
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"vault"});
+}
+
+TEST(AtomicFile, FailuresKeepTheOldContentAndRemoveTheTemporary) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::function<std::filesystem::path()> prepare;
+    };
+    const Case cases[] = {
+        {"missing folder", [&] { return dir / "missing" / "vault"; }},
+        {"target is a non-empty folder",
+         [&] {
+             std::filesystem::create_directories(dir / "folder" / "inside");
+             return dir / "folder";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = dir.entries();
+        const auto target = c.prepare();
+        const auto preparedEntries = dir.entries();
+        const auto written = writeFileAtomically(target, bytesOf("new content"));
+        ASSERT_FALSE(written);
+        EXPECT_NE(written.error().code, 0);
+        EXPECT_EQ(written.error().path, target);
+        EXPECT_EQ(dir.entries(), preparedEntries);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder" / "inside"));
+}
+
+TEST(AtomicFile, AWriteThatRunsOutOfSpaceKeepsTheOldFile) {
+    // A file-size limit makes write() fail part-way (EFBIG), as a full disk would; it applies
+    // even to root, unlike permission tricks.
+    TempDir dir;
+    const auto file = dir / "vault";
+    const Bytes old = bytesOf("the previous vault");
+    ASSERT_TRUE(writeFileAtomically(file, old));
+
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto written = writeFileAtomically(file, patternKey(64 * 1024, 2));
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    ::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, EFBIG);
+    EXPECT_EQ(written.error().description().rfind("Could not write ", 0), 0u);
+    EXPECT_EQ(readBytes(file), old);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"vault"});
+}
+
+} // namespace
+} // namespace penwright
