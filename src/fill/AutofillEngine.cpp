@@ -1,0 +1,314 @@
+#include "fill/AutofillEngine.hpp"
+
+#include "fields/FieldSemanticDeriver.hpp"
+#include "fill/CandidateRanker.hpp"
+#include "fill/ValueFormatter.hpp"
+#include "model/UnicodeText.hpp"
+
+#include <algorithm>
+
+namespace penwright {
+namespace {
+
+// The form fill writes at most this many controls of one window.
+constexpr std::size_t formFieldLimit = 80;
+
+FillOutcome outcome(FillStatus status, FieldType type = FieldType::unknown) {
+    FillOutcome result;
+    result.status = status;
+    result.fieldType = type;
+    return result;
+}
+
+} // namespace
+
+AutofillEngine::AutofillEngine(PlatformServices services,
+                               std::weak_ptr<OwnWriteMarking> clipboardMonitor)
+    : services_(services),
+      inspector_(services.accessibility, services.workspace, services.workspace.ownProcessId()),
+      ocrService_(services.screenCapture, services.textRecognition),
+      pasteInsertion_(services.pasteboard, services.keyboard, services.accessibility,
+                      services.scheduler, std::move(clipboardMonitor)) {}
+
+bool AutofillEngine::isBlank(const std::optional<std::string>& value) {
+    return unicode::isBlank(value.value_or(""));
+}
+
+bool AutofillEngine::isPenwright(const std::optional<std::string>& bundleIdentifier) {
+    if (!bundleIdentifier) {
+        return false;
+    }
+    return *bundleIdentifier == services_.workspace.ownBundleIdentifier() ||
+           bundleIdentifier->starts_with("com.penwright");
+}
+
+std::optional<AXFocusedField> AutofillEngine::targetField() {
+    auto focused = inspector_.focusedField();
+    if (focused && !isPenwright(focused->applicationBundleIdentifier)) {
+        lastExternalField_ = focused;
+        return focused;
+    }
+    if (lastExternalField_) {
+        if (auto again = inspector_.inspect(lastExternalField_->element)) {
+            lastExternalField_ = again;
+            return again;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<LearnedMapping>
+AutofillEngine::learnedMapping(const AXFocusedField& field,
+                               std::span<const LearnedMapping> mappings) const {
+    if (field.semanticType != FieldType::unknown) {
+        return std::nullopt;
+    }
+    const std::string hint = LearnedMapping::normalizeHint(field.metadata);
+    if (hint.empty()) {
+        return std::nullopt;
+    }
+    for (const LearnedMapping& mapping : mappings) {
+        const bool inScope =
+            !mapping.applicationBundleIdentifier ||
+            mapping.applicationBundleIdentifier == field.applicationBundleIdentifier;
+        if (inScope && !mapping.normalizedHint.empty() &&
+            hint.find(mapping.normalizedHint) != std::string::npos) {
+            return mapping;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<FocusedFieldSnapshot>
+AutofillEngine::snapshot(std::optional<AXFocusedField> field,
+                         std::span<const LearnedMapping> mappings) const {
+    if (!field) {
+        return std::nullopt;
+    }
+    const auto mapping = learnedMapping(*field, mappings);
+    if (mapping) {
+        field->semanticType = mapping->fieldType;
+    }
+    FocusedFieldSnapshot result = field->snapshot();
+    if (mapping) {
+        result.customTypeName = mapping->customValueKey;
+    }
+    return result;
+}
+
+std::optional<FocusedFieldSnapshot>
+AutofillEngine::inspectStructure(std::span<const LearnedMapping> mappings) {
+    auto focused = inspector_.focusedField();
+    if (!focused || isPenwright(focused->applicationBundleIdentifier)) {
+        return snapshot(lastExternalField_, mappings);
+    }
+    if (const auto mapping = learnedMapping(*focused, mappings)) {
+        focused->semanticType = mapping->fieldType;
+    }
+    lastExternalField_ = focused;
+    return snapshot(focused, mappings);
+}
+
+AutofillEngine::WorkingKind
+AutofillEngine::workingKind(const AXFocusedField& field,
+                            std::span<const LearnedMapping> mappings) const {
+    if (const auto mapping = learnedMapping(field, mappings)) {
+        return WorkingKind{mapping->fieldType, mapping->customValueKey};
+    }
+    return WorkingKind{field.semanticType, std::nullopt};
+}
+
+std::vector<RankedCandidate> AutofillEngine::customCandidates(std::string_view key,
+                                                              std::span<const UserProfile> profiles,
+                                                              const Uuid& activeProfileID) {
+    return CandidateRanker::customCandidates(key, profiles, activeProfileID);
+}
+
+std::vector<RankedCandidate> AutofillEngine::candidates(const WorkingKind& kind,
+                                                        const FillSources& sources) const {
+    if (kind.customKey) {
+        auto custom = customCandidates(*kind.customKey, sources.profiles, sources.activeProfileID);
+        if (!custom.empty()) {
+            return custom;
+        }
+    }
+    return CandidateRanker::rankedCandidates(kind.type, sources.profiles, sources.activeProfileID,
+                                             sources.clipboard, services_.scheduler.now());
+}
+
+std::vector<RankedCandidate>
+AutofillEngine::rankedCandidates(const FocusedFieldSnapshot& field,
+                                 std::span<const UserProfile> profiles, const Uuid& activeProfileID,
+                                 std::span<const ClipboardEntry> clipboard) const {
+    if (field.customTypeName) {
+        return customCandidates(*field.customTypeName, profiles, activeProfileID);
+    }
+    return CandidateRanker::rankedCandidates(field.semanticType, profiles, activeProfileID,
+                                             clipboard, services_.scheduler.now());
+}
+
+Task<FillOutcome> AutofillEngine::fillFocusedField(FillSources sources, bool allowOCR,
+                                                   bool isPaused) {
+    if (isPaused) {
+        co_return outcome(FillStatus::paused);
+    }
+    if (!inspector_.isTrusted()) {
+        co_return outcome(FillStatus::noAccessibility);
+    }
+    std::optional<AXFocusedField> target = targetField();
+    if (!target) {
+        co_return outcome(FillStatus::noFocusedEditableField);
+    }
+
+    WorkingKind kind = workingKind(*target, sources.mappings);
+    bool usedOCR = false;
+    if (!kind.customKey && kind.type == FieldType::unknown && allowOCR && target->frame) {
+        const Rect frame = *target->frame;
+        const std::optional<std::string> text = co_await ocrService_.recognizeText(frame);
+        if (text) {
+            kind.type = FieldSemanticDeriver::derive(std::nullopt, std::nullopt, std::nullopt,
+                                                     std::string_view(*text));
+            usedOCR = kind.type != FieldType::unknown;
+        }
+    }
+
+    if (kind.type == FieldType::consent) {
+        FillOutcome blocked = outcome(FillStatus::blockedAction, FieldType::consent);
+        blocked.usedOCR = usedOCR;
+        co_return blocked;
+    }
+    if (!kind.customKey && kind.type == FieldType::unknown) {
+        co_return outcome(FillStatus::unknownField);
+    }
+    if (!isBlank(target->currentValue)) {
+        co_return outcome(FillStatus::fieldAlreadyHasValue, kind.type);
+    }
+
+    const auto ranked = candidates(kind, sources);
+    if (ranked.empty()) {
+        FillOutcome none = outcome(FillStatus::noCandidate, kind.type);
+        none.fieldDisplayName = kind.customKey;
+        co_return none;
+    }
+    FillOutcome result =
+        co_await write(std::move(*target), ranked.front(), kind.type, usedOCR, kind.customKey);
+    co_return result;
+}
+
+Task<FillOutcome> AutofillEngine::fillFocusedField(RankedCandidate candidate, bool isPaused) {
+    if (isPaused) {
+        co_return outcome(FillStatus::paused);
+    }
+    if (!inspector_.isTrusted()) {
+        co_return outcome(FillStatus::noAccessibility);
+    }
+    std::optional<AXFocusedField> target = targetField();
+    if (!target) {
+        co_return outcome(FillStatus::noFocusedEditableField);
+    }
+    if (!isBlank(target->currentValue)) {
+        co_return outcome(FillStatus::fieldAlreadyHasValue, candidate.fieldType);
+    }
+    if (candidate.fieldType == FieldType::consent) {
+        co_return outcome(FillStatus::blockedAction, FieldType::consent);
+    }
+    const FieldType type = candidate.fieldType;
+    FillOutcome result =
+        co_await write(std::move(*target), std::move(candidate), type, false, std::nullopt);
+    co_return result;
+}
+
+Task<FillOutcome> AutofillEngine::write(AXFocusedField target, RankedCandidate candidate,
+                                        FieldType type, bool usedOCR,
+                                        std::optional<std::string> fieldDisplayName) {
+    const std::string value = ValueFormatter::format(candidate.value, type, target.metadata);
+    bool written = services_.accessibility.setValue(target.element, value);
+    if (!written) {
+        written = co_await pasteInsertion_.paste(value, target.element);
+    }
+
+    FillOutcome result = outcome(written ? FillStatus::filled : FillStatus::insertionFailed, type);
+    result.source = candidate.source;
+    result.sourceName = candidate.sourceName;
+    result.usedOCR = usedOCR;
+    result.fieldDisplayName = std::move(fieldDisplayName);
+    if (written) {
+        result.filledCount = 1;
+        lastTransaction_ = FillTransaction{
+            Uuid::random(),
+            services_.scheduler.now(),
+            {FillChange{target.element, target.currentValue.value_or("")}},
+        };
+    }
+    co_return result;
+}
+
+Task<FillOutcome> AutofillEngine::fillForm(FillSources sources, bool isPaused) {
+    if (isPaused) {
+        co_return outcome(FillStatus::paused);
+    }
+    if (!inspector_.isTrusted()) {
+        co_return outcome(FillStatus::noAccessibility);
+    }
+    ProcessId pid = 0;
+    if (const auto target = targetField()) {
+        pid = target->processIdentifier;
+    } else if (const auto frontmost = services_.workspace.frontmostApplication()) {
+        pid = frontmost->processIdentifier;
+    }
+    const auto fields = inspector_.editableFields(pid, formFieldLimit);
+    if (fields.empty()) {
+        co_return outcome(FillStatus::noFocusedEditableField);
+    }
+
+    std::vector<FillChange> changes;
+    for (const AXFocusedField& field : fields) {
+        const WorkingKind kind = workingKind(field, sources.mappings);
+        if (!kind.customKey && isBlockedFromAutomaticFill(kind.type)) {
+            continue;
+        }
+        if (!isBlank(field.currentValue)) {
+            continue;
+        }
+        const auto ranked = candidates(kind, sources);
+        if (ranked.empty()) {
+            continue;
+        }
+        const std::string value =
+            ValueFormatter::format(ranked.front().value, kind.type, field.metadata);
+        if (services_.accessibility.setValue(field.element, value)) {
+            changes.push_back(FillChange{field.element, field.currentValue.value_or("")});
+        }
+    }
+
+    if (changes.empty()) {
+        co_return outcome(FillStatus::noCandidate);
+    }
+    FillOutcome result = outcome(FillStatus::filledForm);
+    result.filledCount = static_cast<std::int64_t>(changes.size());
+    lastTransaction_ =
+        FillTransaction{Uuid::random(), services_.scheduler.now(), std::move(changes)};
+    co_return result;
+}
+
+FillOutcome AutofillEngine::undoLastFill() {
+    if (!lastTransaction_) {
+        return outcome(FillStatus::nothingToUndo);
+    }
+    std::int64_t restored = 0;
+    const auto& changes = lastTransaction_->changes;
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+        if (services_.accessibility.setValue(it->element, it->previousValue)) {
+            ++restored;
+        }
+    }
+    const bool complete = restored == static_cast<std::int64_t>(changes.size());
+    FillOutcome result = outcome(complete ? FillStatus::undone : FillStatus::insertionFailed);
+    result.filledCount = restored;
+    if (complete) {
+        lastTransaction_.reset();
+    }
+    return result;
+}
+
+} // namespace penwright

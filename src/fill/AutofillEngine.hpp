@@ -1,0 +1,95 @@
+#pragma once
+
+#include "fields/AXFocusedField.hpp"
+#include "fields/AXFocusedFieldInspector.hpp"
+#include "fields/ScreenOCRService.hpp"
+#include "fill/FillOutcome.hpp"
+#include "fill/FillTransaction.hpp"
+#include "fill/OwnWriteMarking.hpp"
+#include "fill/PasteboardInsertionService.hpp"
+#include "fill/RankedCandidate.hpp"
+#include "model/ClipboardEntry.hpp"
+#include "model/LearnedMapping.hpp"
+#include "model/UserProfile.hpp"
+#include "platform/PlatformServices.hpp"
+#include "platform/Task.hpp"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace penwright {
+
+// The records a fill chooses from; copied in, since a fill may wait while the data changes.
+struct FillSources {
+    std::vector<UserProfile> profiles;
+    Uuid activeProfileID;
+    std::vector<ClipboardEntry> clipboard;
+    std::vector<LearnedMapping> mappings;
+};
+
+// Decides whether a control may be filled, with what, writes it and keeps one level of undo.
+// Only blank controls are written; consent and unclassified controls never are (unless a
+// learned custom value covers them); Penwright's own windows are never the target.
+class AutofillEngine {
+public:
+    AutofillEngine(PlatformServices services, std::weak_ptr<OwnWriteMarking> clipboardMonitor);
+
+    Task<FillOutcome> fillFocusedField(FillSources sources, bool allowOCR, bool isPaused);
+    Task<FillOutcome> fillForm(FillSources sources, bool isPaused);
+    // A value the user picked from the Smart Paste list.
+    Task<FillOutcome> fillFocusedField(RankedCandidate candidate, bool isPaused);
+    FillOutcome undoLastFill();
+    bool canUndo() const { return lastTransaction_.has_value(); }
+
+    // The candidates for a control: its learned custom value when it has one, else the
+    // standard ranking for its kind now.
+    std::vector<RankedCandidate> rankedCandidates(const FocusedFieldSnapshot& snapshot,
+                                                  std::span<const UserProfile> profiles,
+                                                  const Uuid& activeProfileID,
+                                                  std::span<const ClipboardEntry> clipboard) const;
+    static std::vector<RankedCandidate> customCandidates(std::string_view key,
+                                                         std::span<const UserProfile> profiles,
+                                                         const Uuid& activeProfileID);
+
+    // The focused control of another application (else the last one remembered), retyped by a
+    // learned mapping when one applies.
+    std::optional<FocusedFieldSnapshot> inspectStructure(std::span<const LearnedMapping> mappings);
+
+    AXFocusedFieldInspector& inspector() { return inspector_; }
+    PasteboardInsertionService& pasteInsertion() { return pasteInsertion_; }
+    const std::optional<AXFocusedField>& lastExternalField() const { return lastExternalField_; }
+
+private:
+    struct WorkingKind {
+        FieldType type = FieldType::unknown;
+        std::optional<std::string> customKey;
+    };
+
+    std::optional<AXFocusedField> targetField();
+    bool isPenwright(const std::optional<std::string>& bundleIdentifier);
+    static bool isBlank(const std::optional<std::string>& value);
+
+    std::optional<LearnedMapping> learnedMapping(const AXFocusedField& field,
+                                                 std::span<const LearnedMapping> mappings) const;
+    std::optional<FocusedFieldSnapshot> snapshot(std::optional<AXFocusedField> field,
+                                                 std::span<const LearnedMapping> mappings) const;
+    WorkingKind workingKind(const AXFocusedField& field,
+                            std::span<const LearnedMapping> mappings) const;
+    std::vector<RankedCandidate> candidates(const WorkingKind& kind,
+                                            const FillSources& sources) const;
+    // Direct write, else the paste fallback; records the transaction on success.
+    Task<FillOutcome> write(AXFocusedField target, RankedCandidate candidate, FieldType type,
+                            bool usedOCR, std::optional<std::string> fieldDisplayName);
+
+    PlatformServices services_;
+    AXFocusedFieldInspector inspector_;
+    ScreenOCRService ocrService_;
+    PasteboardInsertionService pasteInsertion_;
+    std::optional<AXFocusedField> lastExternalField_;
+    std::optional<FillTransaction> lastTransaction_;
+};
+
+} // namespace penwright

@@ -1,0 +1,371 @@
+#include "fill/AutofillEngine.hpp"
+
+#include "model/AppData.hpp"
+#include "platform/TaskScope.hpp"
+#include "platform/sim/SimDesktop.hpp"
+#include "support/Printers.hpp"
+
+#include <gtest/gtest.h>
+
+namespace penwright {
+namespace {
+
+using sim::ElementSpec;
+using sim::SimElement;
+
+// Records what the paste fallback tells the clipboard monitor.
+struct RecordingMonitor final : OwnWriteMarking {
+    std::vector<std::pair<std::optional<std::int64_t>, std::optional<std::string>>> marks;
+    std::vector<std::int64_t> ignored;
+    void markOwnWrite(std::optional<std::int64_t> changeCount,
+                      std::optional<std::string> value) override {
+        marks.emplace_back(changeCount, std::move(value));
+    }
+    void ignoreChangeCount(std::int64_t changeCount) override { ignored.push_back(changeCount); }
+};
+
+class AutofillEngineTest : public testing::Test {
+protected:
+    AutofillEngineTest() {
+        AppData data = AppData::makeNew(desktop.scheduler().now());
+        data.profiles[0].values[FieldType::email] = "jane@home.test";
+        data.profiles[0].values[FieldType::firstName] = "Jane";
+        data.profiles[0].customValues["Badge ID"] = "B-77";
+        data.profiles[1].values[FieldType::workEmail] = "jane@work.test";
+        data.profiles[1].displayName = "Acme";
+        sources.profiles = data.profiles;
+        sources.activeProfileID = data.activeProfileID;
+    }
+
+    std::shared_ptr<SimElement> field(ElementSpec spec) {
+        if (!spec.frame) {
+            spec.frame = Rect{400, 300, 240, 22};
+        }
+        return browser.window()->add(std::move(spec));
+    }
+
+    FillOutcome run(Task<FillOutcome> task) {
+        std::optional<FillOutcome> result;
+        scope.spawn<FillOutcome>(std::move(task), [&](FillOutcome o) { result = o; });
+        desktop.scheduler().advance(1);
+        EXPECT_TRUE(result.has_value());
+        return result.value_or(FillOutcome{});
+    }
+    FillOutcome fill(bool allowOCR = true, bool paused = false) {
+        return run(engine.fillFocusedField(sources, allowOCR, paused));
+    }
+
+    sim::SimDesktop desktop;
+    sim::SimApplication& browser = desktop.addApplication({101, "Browser", "org.example.browser"});
+    sim::SimApplication& penwright = desktop.addApplication({1, "Penwright", "com.penwright.app"});
+    std::shared_ptr<RecordingMonitor> monitor = std::make_shared<RecordingMonitor>();
+    AutofillEngine engine{desktop.services(), monitor};
+    FillSources sources;
+    TaskScope scope; // last: drops unfinished fills before the engine goes
+};
+
+struct CheckCase {
+    const char* what;
+    ElementSpec spec;
+    bool paused;
+    bool trusted;
+    FillStatus status;
+    FieldType type;
+};
+
+// Names the case in test output (the default prints raw bytes, which differ per run).
+void PrintTo(const CheckCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class FillCheckOrder : public AutofillEngineTest, public testing::WithParamInterface<CheckCase> {};
+
+TEST_P(FillCheckOrder, FirstFailingCheckDecides) {
+    const auto& c = GetParam();
+    desktop.focus(field(c.spec));
+    desktop.trusted = c.trusted;
+    const FillOutcome result = fill(false, c.paused);
+    EXPECT_EQ(result.status, c.status) << c.what;
+    EXPECT_EQ(result.fieldType, c.type) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FillCheckOrder,
+    testing::Values(CheckCase{"paused wins over missing permission",
+                              {.title = "Email"},
+                              true,
+                              false,
+                              FillStatus::paused,
+                              FieldType::unknown},
+                    CheckCase{"no permission",
+                              {.title = "Email"},
+                              false,
+                              false,
+                              FillStatus::noAccessibility,
+                              FieldType::unknown},
+                    CheckCase{"consent with a value is blocked, not skipped",
+                              {.role = "AXCheckBox", .title = "I agree to the terms", .value = 1.0},
+                              false,
+                              true,
+                              FillStatus::blockedAction,
+                              FieldType::consent},
+                    CheckCase{"unclassified with text",
+                              {.title = "misc", .value = std::string("x")},
+                              false,
+                              true,
+                              FillStatus::unknownField,
+                              FieldType::unknown},
+                    CheckCase{"one letter between spaces",
+                              {.title = "Email", .value = std::string(" a ")},
+                              false,
+                              true,
+                              FillStatus::fieldAlreadyHasValue,
+                              FieldType::email},
+                    CheckCase{"nothing to offer",
+                              {.title = "Serial number"},
+                              false,
+                              true,
+                              FillStatus::noCandidate,
+                              FieldType::serialNumber},
+                    CheckCase{"spaces and a line break count as blank",
+                              {.title = "Email", .value = std::string(" \n ")},
+                              false,
+                              true,
+                              FillStatus::filled,
+                              FieldType::email}));
+
+TEST_F(AutofillEngineTest, NothingFocusedReportsNoField) {
+    EXPECT_EQ(fill().status, FillStatus::noFocusedEditableField);
+}
+
+TEST_F(AutofillEngineTest, FillsTheActiveProfileValueAndUndoRestores) {
+    auto email = field({.title = "Email", .value = std::string("  ")});
+    desktop.focus(email);
+    const FillOutcome result = fill();
+    EXPECT_EQ(result.status, FillStatus::filled);
+    EXPECT_EQ(result.source, CandidateSource::profile);
+    EXPECT_EQ(result.sourceName, "Personal");
+    EXPECT_EQ(result.filledCount, 1);
+    EXPECT_EQ(result.detail(), "Email from Personal");
+    EXPECT_EQ(email->text(), "jane@home.test");
+    EXPECT_TRUE(engine.canUndo());
+
+    email->spec.value = std::string("edited by the user");
+    const FillOutcome undone = engine.undoLastFill();
+    EXPECT_EQ(undone.status, FillStatus::undone);
+    EXPECT_EQ(undone.filledCount, 1);
+    EXPECT_EQ(email->text(), "  ");
+    EXPECT_EQ(engine.undoLastFill().status, FillStatus::nothingToUndo);
+}
+
+TEST_F(AutofillEngineTest, OwnWindowIsNeverTheTargetTheLastExternalFieldIs) {
+    auto own = penwright.window()->add({.title = "Email", .frame = Rect{0, 0, 100, 20}});
+    desktop.focus(own);
+    EXPECT_EQ(fill().status, FillStatus::noFocusedEditableField);
+
+    auto email = field({.title = "Email"});
+    desktop.focus(email);
+    auto snapshot = engine.inspectStructure({});
+    ASSERT_TRUE(snapshot);
+    desktop.focus(own);
+    EXPECT_EQ(fill().status, FillStatus::filled);
+    EXPECT_EQ(email->text(), "jane@home.test");
+    EXPECT_EQ(own->text(), "");
+}
+
+TEST_F(AutofillEngineTest, FailedDirectWriteFallsBackToPasteAndRestoresTheClipboard) {
+    desktop.copy({PasteboardItem{{{std::string(pasteboard_type::plainText), {'h', 'i'}},
+                                  {std::string(pasteboard_type::richText), {'{', '}'}}}}});
+    const auto before = desktop.items();
+    auto email = field({.title = "Email"});
+    email->failWrites = true;
+    desktop.focus(email);
+
+    const FillOutcome result = fill();
+    EXPECT_EQ(result.status, FillStatus::filled);
+    EXPECT_EQ(email->text(), "jane@home.test");
+    EXPECT_EQ(desktop.items(), before);
+    EXPECT_EQ(desktop.pasteShortcutsPosted, 1);
+    ASSERT_EQ(monitor->marks.size(), 2u);
+    EXPECT_EQ(monitor->marks[0].second, "jane@home.test");
+    EXPECT_EQ(monitor->marks[1].first, desktop.changeCount());
+    EXPECT_EQ(monitor->marks[1].second, "hi");
+}
+
+TEST_F(AutofillEngineTest, RejectedPasteIsInsertionFailedAndKeepsTheEarlierUndo) {
+    auto first = field({.title = "Email"});
+    desktop.focus(first);
+    ASSERT_EQ(fill().status, FillStatus::filled);
+
+    auto stubborn = field({.title = "Email", .frame = Rect{400, 400, 240, 22}});
+    stubborn->failWrites = true;
+    stubborn->ignoresPaste = true;
+    desktop.focus(stubborn);
+    const FillOutcome result = fill();
+    EXPECT_EQ(result.status, FillStatus::insertionFailed);
+    EXPECT_EQ(result.filledCount, 0);
+    EXPECT_EQ(result.source, CandidateSource::profile);
+    EXPECT_EQ(engine.undoLastFill().status, FillStatus::undone);
+    EXPECT_EQ(first->text(), "");
+}
+
+struct OcrCase {
+    const char* what;
+    std::optional<std::vector<std::string>> lines;
+    FillStatus status;
+    FieldType type;
+    bool usedOCR;
+};
+
+void PrintTo(const OcrCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class FillWithOcr : public AutofillEngineTest, public testing::WithParamInterface<OcrCase> {};
+
+TEST_P(FillWithOcr, UnlabelledFieldIsClassifiedFromTheScreen) {
+    const auto& c = GetParam();
+    desktop.recognizedLines = c.lines;
+    desktop.focus(field({}));
+    const FillOutcome result = fill();
+    EXPECT_EQ(result.status, c.status) << c.what;
+    EXPECT_EQ(result.fieldType, c.type) << c.what;
+    EXPECT_EQ(result.usedOCR, c.usedOCR) << c.what;
+    EXPECT_EQ(desktop.captures.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FillWithOcr,
+    testing::Values(OcrCase{"consent text", std::vector<std::string>{"I agree to the terms"},
+                            FillStatus::blockedAction, FieldType::consent, true},
+                    OcrCase{"nothing recognised", std::vector<std::string>{},
+                            FillStatus::unknownField, FieldType::unknown, false},
+                    OcrCase{"recognition failed", std::nullopt, FillStatus::unknownField,
+                            FieldType::unknown, false},
+                    OcrCase{"an email label", std::vector<std::string>{"Email", "Required"},
+                            FillStatus::filled, FieldType::email, true}));
+
+TEST_F(AutofillEngineTest, OcrIsNotUsedWhenDisallowedOrWithoutFrame) {
+    desktop.recognizedLines = std::vector<std::string>{"Email"};
+    desktop.focus(field({}));
+    EXPECT_EQ(fill(false).status, FillStatus::unknownField);
+    auto frameless = browser.window()->add({});
+    desktop.focus(frameless);
+    EXPECT_EQ(fill(true).status, FillStatus::unknownField);
+    EXPECT_TRUE(desktop.captures.empty());
+}
+
+TEST_F(AutofillEngineTest, LearnedCustomValueFillsUnknownFieldAndNamesTheKey) {
+    sources.mappings.emplace_back(Uuid::random(), "badge", FieldType::unknown, std::nullopt,
+                                  Instant{}, 0, "Badge ID");
+    auto badge = field({.title = "Your Badge  (internal)"});
+    desktop.focus(badge);
+    const FillOutcome result = fill();
+    EXPECT_EQ(result.status, FillStatus::filled);
+    EXPECT_EQ(result.fieldDisplayName, "Badge ID");
+    EXPECT_EQ(result.detail(), "Badge ID from Personal");
+    EXPECT_EQ(badge->text(), "B-77");
+    EXPECT_TRUE(desktop.captures.empty()) << "a retyped control skips OCR";
+
+    sources.mappings.front().customValueKey = "Locker";
+    badge->spec.value.reset();
+    const FillOutcome none = fill();
+    EXPECT_EQ(none.status, FillStatus::noCandidate);
+    EXPECT_EQ(none.fieldDisplayName, "Locker");
+}
+
+TEST_F(AutofillEngineTest, MappingsOnlyRetypeUnknownControlsInTheirScope) {
+    sources.mappings.emplace_back(Uuid::random(), "ref", FieldType::company, "org.other.app",
+                                  Instant{}, 0, std::nullopt);
+    sources.mappings.emplace_back(Uuid::random(), "order ref", FieldType::firstName, std::nullopt,
+                                  Instant{}, 0, std::nullopt);
+    desktop.focus(field({.title = "Your Order  Ref (optional)"}));
+    auto snapshot = engine.inspectStructure(sources.mappings);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->semanticType, FieldType::firstName);
+    EXPECT_FALSE(snapshot->customTypeName);
+
+    desktop.focus(field({.title = "Email", .description = "order ref"}));
+    EXPECT_EQ(engine.inspectStructure(sources.mappings)->semanticType, FieldType::email);
+}
+
+TEST_F(AutofillEngineTest, ChosenCandidateSkipsClassification) {
+    auto notes = field({.title = "misc"});
+    desktop.focus(notes);
+    RankedCandidate pick{Uuid::random(),          "Acme Ltd", FieldType::company,
+                         CandidateSource::pinned, 157,        Instant{},
+                         "Pinned Library"};
+    const FillOutcome result = run(engine.fillFocusedField(pick, false));
+    EXPECT_EQ(result.status, FillStatus::filled);
+    EXPECT_EQ(result.detail(), "Company from Pinned Library");
+    EXPECT_EQ(notes->text(), "Acme Ltd");
+
+    pick.fieldType = FieldType::consent;
+    notes->spec.value.reset();
+    EXPECT_EQ(run(engine.fillFocusedField(pick, false)).status, FillStatus::blockedAction);
+    notes->spec.value = std::string("x");
+    EXPECT_EQ(run(engine.fillFocusedField(pick, false)).status, FillStatus::fieldAlreadyHasValue);
+}
+
+TEST_F(AutofillEngineTest, FormFillStopsAtEightyFields) {
+    desktop.activate(browser);
+    for (int i = 0; i < 100; ++i) {
+        field({.title = "Email"});
+    }
+    const FillOutcome result = run(engine.fillForm(sources, false));
+    EXPECT_EQ(result.status, FillStatus::filledForm);
+    EXPECT_EQ(result.filledCount, 80);
+    EXPECT_EQ(result.detail(), "80 blank fields filled");
+}
+
+TEST_F(AutofillEngineTest, FormFillSkipsFailedWritesAndUndoRestoresTheRestLastFirst) {
+    std::vector<std::shared_ptr<SimElement>> fields;
+    for (int i = 0; i < 5; ++i) {
+        fields.push_back(field({.title = "First name", .value = std::string(i == 4 ? " " : "")}));
+    }
+    fields[2]->failWrites = true;
+    desktop.focus(fields[1]);
+    auto consent = field({.role = "AXCheckBox", .title = "Subscribe to newsletter"});
+    const FillOutcome result = run(engine.fillForm(sources, false));
+    EXPECT_EQ(result.filledCount, 4);
+    EXPECT_EQ(fields[0]->text(), "Jane");
+    EXPECT_EQ(fields[2]->text(), "");
+    EXPECT_EQ(consent->text(), "");
+
+    fields[0]->failWrites = true; // undo fails for one control: partial, kept for a retry
+    FillOutcome undo = engine.undoLastFill();
+    EXPECT_EQ(undo.status, FillStatus::insertionFailed);
+    EXPECT_EQ(undo.filledCount, 3);
+    EXPECT_EQ(fields[4]->text(), " ");
+    fields[0]->failWrites = false;
+    undo = engine.undoLastFill();
+    EXPECT_EQ(undo.status, FillStatus::undone);
+    EXPECT_EQ(undo.filledCount, 4);
+    EXPECT_EQ(fields[0]->text(), "");
+}
+
+TEST_F(AutofillEngineTest, FormWithNothingFillableReportsNoCandidate) {
+    field({.title = "misc"});
+    field({.title = "Serial number"});
+    desktop.activate(browser);
+    EXPECT_EQ(run(engine.fillForm(sources, false)).status, FillStatus::noCandidate);
+    EXPECT_FALSE(engine.canUndo());
+}
+
+TEST(FillOutcomeDetail, TextsPerStatus) {
+    FillOutcome form{FillStatus::filledForm};
+    form.filledCount = 1;
+    EXPECT_EQ(form.detail(), "1 blank field filled");
+    form.filledCount = 3;
+    EXPECT_EQ(form.detail(), "3 blank fields filled");
+    FillOutcome plain{FillStatus::filled, FieldType::email};
+    EXPECT_EQ(plain.detail(), "Filled");
+    plain.sourceName = "Work";
+    EXPECT_EQ(plain.detail(), "Email from Work");
+    EXPECT_EQ(FillOutcome{FillStatus::fieldAlreadyHasValue}.detail(),
+              "Skipped \u2014 the field already contains a value");
+    EXPECT_EQ(FillOutcome{FillStatus::nothingToUndo}.detail(), "Nothing to undo");
+}
+
+} // namespace
+} // namespace penwright
