@@ -1,0 +1,300 @@
+#include "app/AppModel.hpp"
+
+#include "app/PrivacyPane.hpp"
+#include "model/UnicodeText.hpp"
+#include "store/ProfileStore.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+namespace penwright {
+
+AppModel::AppModel(AppEnvironment environment)
+    : env_(std::move(environment)), scheduler_(env_.services.scheduler),
+      permissions_(env_.services.accessibility, env_.screenRecordingProbe, env_.contacts,
+                   scheduler_, env_.systemSettings, env_.relauncher),
+      authenticator_(env_.ownerAuthentication, env_.sessionEvents), launchAtLogin_(env_.loginItems),
+      store_(env_.vaultFile, env_.keyProvider, scheduler_),
+      clipboardMonitor_(std::make_shared<ClipboardMonitor>(
+          env_.services.pasteboard, env_.services.workspace, scheduler_, clipboardPollInterval)),
+      history_(data_, [this] { persist(); }), engine_(env_.services, clipboardMonitor_),
+      hotKey_(env_.hotKey), focusWatcher_(env_.services.accessibility, env_.services.workspace,
+                                          env_.services.focusObserving),
+      toast_(scheduler_, env_.toast) {
+    auto loaded = store_.load();
+    if (loaded) {
+        data_ = std::move(loaded).value();
+        data_.ensureRequiredProfiles(scheduler_.now());
+    } else {
+        data_ = AppData::makeNew(scheduler_.now());
+        setStoreErrors(loaded.error().description());
+        storeCanWrite_ = false;
+    }
+    permissions_.onChange = [this] { notify(ModelChange::permissions); };
+    authenticator_.onChange = [this] { notify(ModelChange::session); };
+    migrateLegacyProfileIfNeeded();
+}
+
+AppModel::~AppModel() {
+    // Tasks may hold references into members; end them before the members go.
+    cancelAutomaticFill();
+    permissions_.onChange = nullptr;
+    authenticator_.onChange = nullptr;
+}
+
+bool AppModel::hasVaultContent() const {
+    for (const UserProfile& profile : data_.profiles) {
+        for (const auto& [type, value] : profile.values) {
+            if (!unicode::isBlank(value)) {
+                return true;
+            }
+        }
+    }
+    return !data_.clipboard.empty();
+}
+
+// ---- lifecycle ----
+
+void AppModel::start() {
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    permissions_.refresh();
+    updateController_.automaticChecksEnabled = data_.settings.automaticUpdateCheck;
+    updateController_.checkForUpdatesIfNeeded();
+    env_.shell.setShowsDockIcon(data_.settings.showDockIcon);
+    applyRetention(scheduler_.now());
+    clipboardMonitor_->onEntry = [this](const ClipboardEntry& entry) { capture(entry); };
+    if (data_.onboardingCompleted && !isPaused()) {
+        startBackgroundWatching();
+    }
+    hotKey_.onTrigger = [this] { showSmartPaste(); };
+    registerHotKey();
+    refreshFocusedField();
+    focusTimer_ = ScopedTimer(scheduler_, scheduler_.scheduleRepeating(focusTimerInterval, [this] {
+        focusWatcher_.refreshRegistration();
+        refreshFocusedField();
+    }));
+}
+
+void AppModel::registerHotKey() {
+    hotKeyAvailable_ = hotKey_.registerShortcut();
+    notify(ModelChange::hotKeyAvailable);
+    if (hotKeyRetryTask_) {
+        hotKeyRetryTask_->cancel();
+        hotKeyRetryTask_.reset();
+    }
+    if (!hotKeyAvailable_ &&
+        hotKey_.registrationError == HotKeyRegistering::alreadyRegisteredStatus) {
+        hotKeyRetryTask_ = Cancellation::make();
+        tasks_.spawn(retryHotKeyRegistration(hotKeyRetryTask_));
+    }
+}
+
+Task<void> AppModel::retryHotKeyRegistration(std::shared_ptr<Cancellation> cancellation) {
+    co_await sleepFor(scheduler_, hotKeyRetryDelay, cancellation);
+    if (cancellation->isCancelled() || !started_ || hotKeyAvailable_) {
+        co_return;
+    }
+    const auto result = hotKey_.performRegistration();
+    hotKey_.registrationError = result.error;
+    hotKeyAvailable_ = result.success;
+    notify(ModelChange::hotKeyAvailable);
+}
+
+void AppModel::stop() {
+    cancelAutomaticFill();
+    if (hotKeyRetryTask_) {
+        hotKeyRetryTask_->cancel();
+        hotKeyRetryTask_.reset();
+    }
+    focusTimer_.reset();
+    stopBackgroundWatching();
+    hotKey_.unregister();
+    persist();
+    started_ = false;
+}
+
+void AppModel::startBackgroundWatching() {
+    clipboardMonitor_->start();
+    focusWatcher_.onChange = [this] { refreshFocusedField(); };
+    focusWatcher_.start();
+}
+
+void AppModel::stopBackgroundWatching() {
+    clipboardMonitor_->stop();
+    focusWatcher_.stop();
+}
+
+void AppModel::cancelAutomaticFill() {
+    if (automaticFillTask_) {
+        automaticFillTask_->cancel();
+        automaticFillTask_.reset();
+    }
+}
+
+// ---- settings and state ----
+
+void AppModel::setPaused(bool paused) {
+    data_.settings.isPaused = paused;
+    if (paused) {
+        stopBackgroundWatching();
+        cancelAutomaticFill();
+        focusedField_.reset();
+        notify(ModelChange::focusedField);
+    } else if (data_.onboardingCompleted) {
+        startBackgroundWatching();
+        refreshFocusedField();
+    }
+    persist();
+}
+
+void AppModel::updateSettings(const std::function<void(AppSettings&)>& edit) {
+    const AppSettings before = data_.settings;
+    edit(data_.settings);
+    AppSettings& settings = data_.settings;
+    settings.historyLimit =
+        std::clamp(settings.historyLimit, minimumHistoryLimit, maximumHistoryLimit);
+    if (settings.isPaused != before.isPaused) {
+        if (settings.isPaused) {
+            stopBackgroundWatching();
+        } else if (data_.onboardingCompleted) {
+            startBackgroundWatching();
+        }
+    }
+    if (settings.showDockIcon != before.showDockIcon) {
+        env_.shell.setShowsDockIcon(settings.showDockIcon);
+    }
+    if (settings.launchAtLogin != before.launchAtLogin) {
+        applyLaunchAtLogin();
+    }
+    updateController_.automaticChecksEnabled = settings.automaticUpdateCheck;
+    applyRetention(scheduler_.now());
+    persist();
+}
+
+void AppModel::applyLaunchAtLogin() {
+    const auto result = launchAtLogin_.setEnabled(data_.settings.launchAtLogin);
+    if (!result) {
+        storeError_ = "Launch at login could not be changed: " + result.error();
+        notify(ModelChange::storeError);
+    }
+}
+
+void AppModel::completeOnboarding(UserProfile personal, UserProfile work,
+                                  const Uuid& activeProfileID, RetentionPolicy retention,
+                                  bool launchAtLogin) {
+    const Uuid personalID = personal.id;
+    const Uuid workID = work.id;
+    data_.profiles = {std::move(personal), std::move(work)};
+    data_.activeProfileID =
+        activeProfileID == personalID || activeProfileID == workID ? activeProfileID : personalID;
+    data_.settings.retention = retention;
+    data_.settings.launchAtLogin = launchAtLogin;
+    data_.onboardingCompleted = true;
+    data_.settings.isPaused = false;
+    permissions_.dismissLastRelaunchError();
+    persist();
+    applyLaunchAtLogin();
+    startBackgroundWatching();
+    authenticator_.lock();
+}
+
+void AppModel::resetOnboarding() {
+    data_.onboardingCompleted = false;
+    stopBackgroundWatching();
+    permissions_.dismissLastRelaunchError();
+    persist();
+}
+
+void AppModel::eraseAllLocalData() {
+    stopBackgroundWatching();
+    cancelAutomaticFill();
+    (void)launchAtLogin_.setEnabled(false); // a failure here does not stop the erase
+    const auto destroyed = store_.destroy();
+    if (!destroyed) {
+        setStoreErrors("Local data could not be fully erased: " + destroyed.error().description());
+        return;
+    }
+    data_ = AppData::makeNew(scheduler_.now());
+    focusedField_.reset();
+    lastOutcome_ = FillOutcome{FillStatus::nothingToUndo};
+    contacts_.clear();
+    authenticator_.lock();
+    storeCanWrite_ = true;
+    setStoreErrors(std::nullopt);
+    notify(ModelChange::data);
+    notify(ModelChange::focusedField);
+    notify(ModelChange::lastOutcome);
+    notify(ModelChange::contacts);
+}
+
+void AppModel::clearStoreErrorAfterRecovery() {
+    std::error_code error;
+    if (std::filesystem::exists(store_.fileURL(), error) || error) {
+        return;
+    }
+    storeCanWrite_ = true;
+    setStoreErrors(std::nullopt);
+    persist();
+}
+
+void AppModel::dismissStoreErrorMessage() {
+    storeError_.reset();
+    notify(ModelChange::storeError);
+}
+
+void AppModel::openPrivacySettings(std::string_view key) {
+    env_.systemSettings.openPrivacySettings(privacyPaneForKey(key));
+}
+
+void AppModel::setStoreErrors(std::optional<std::string> error) {
+    storeError_ = error;
+    vaultError_ = std::move(error);
+    notify(ModelChange::storeError);
+}
+
+void AppModel::persist() {
+    notify(ModelChange::data);
+    if (!storeCanWrite_) {
+        return; // never overwrite a vault that could not be read
+    }
+    const auto saved = store_.save(data_);
+    if (saved) {
+        if (storeError_ || vaultError_) {
+            setStoreErrors(std::nullopt);
+        }
+    } else {
+        setStoreErrors(saved.error().description());
+    }
+}
+
+void AppModel::migrateLegacyProfileIfNeeded() {
+    std::error_code error;
+    if (!storeCanWrite_ || std::filesystem::exists(store_.fileURL(), error) || error) {
+        return;
+    }
+    const PersonalProfile legacy = ProfileStore(env_.legacyProfileFile).load();
+    // Order and serial numbers were task values; they alone are no reason to migrate.
+    const std::string* carried[] = {&legacy.name, &legacy.email, &legacy.phone, &legacy.address,
+                                    &legacy.company};
+    const bool empty =
+        std::all_of(std::begin(carried), std::end(carried),
+                    [](const std::string* value) { return unicode::isBlank(*value); });
+    if (empty) {
+        return;
+    }
+    const auto personal =
+        std::find_if(data_.profiles.begin(), data_.profiles.end(),
+                     [](const UserProfile& p) { return p.kind == ProfileKind::personal; });
+    if (personal == data_.profiles.end()) {
+        return;
+    }
+    UserProfile migrated = legacy.migratedProfile(scheduler_.now());
+    migrated.id = personal->id;
+    *personal = std::move(migrated);
+    persist();
+}
+
+} // namespace penwright

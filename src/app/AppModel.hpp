@@ -1,0 +1,217 @@
+#pragma once
+
+#include "app/ContactSummary.hpp"
+#include "app/ContactsProviding.hpp"
+#include "app/FillToastController.hpp"
+#include "app/GlobalHotKeyManager.hpp"
+#include "app/LaunchAtLoginController.hpp"
+#include "app/LoginItemManaging.hpp"
+#include "app/ModelObservers.hpp"
+#include "app/OwnerAuthenticating.hpp"
+#include "app/PermissionCenter.hpp"
+#include "app/SessionAuthenticator.hpp"
+#include "app/SessionEventsObserving.hpp"
+#include "app/ShellPresenting.hpp"
+#include "app/SystemSettingsOpening.hpp"
+#include "clipboard/ClipboardHistory.hpp"
+#include "clipboard/ClipboardMonitor.hpp"
+#include "fields/AXFocusWatcher.hpp"
+#include "fill/AutofillEngine.hpp"
+#include "model/AppData.hpp"
+#include "platform/Awaitables.hpp"
+#include "platform/Cancellation.hpp"
+#include "platform/HotKey.hpp"
+#include "platform/PlatformServices.hpp"
+#include "platform/TaskScope.hpp"
+#include "store/EncryptionKeyProviding.hpp"
+#include "store/SecureAppDataStore.hpp"
+#include "update/UpdateController.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace penwright {
+
+// Everything the application model is built on: the platform services and the user-interface
+// parts it drives. All outlive the model.
+struct AppEnvironment {
+    PlatformServices services;
+    HotKeyRegistering& hotKey;
+    ContactsProviding& contacts;
+    OwnerAuthenticating& ownerAuthentication;
+    SessionEventsObserving& sessionEvents;
+    LoginItemManaging& loginItems;
+    SystemSettingsOpening& systemSettings;
+    ApplicationRelaunching& relauncher;
+    ShellPresenting& shell;
+    ToastPresenting& toast;
+    SmartPastePresenting& smartPaste;
+    std::function<bool()> screenRecordingProbe;
+    std::shared_ptr<EncryptionKeyProviding> keyProvider;
+    std::optional<std::filesystem::path> vaultFile;         // default location when absent
+    std::optional<std::filesystem::path> legacyProfileFile; // default location when absent
+};
+
+// The one long-lived object that owns Penwright's state and wires every part together. Views
+// read it and call its operations; every change of `data` ends by saving the vault.
+class AppModel {
+public:
+    // Delays and periods, in seconds.
+    static constexpr double clipboardPollInterval = 0.35;
+    static constexpr double focusTimerInterval = 2.0;
+    static constexpr double automaticFillDelay = 0.35;
+    static constexpr double hotKeyRetryDelay = 0.8;
+    static constexpr std::int64_t minimumHistoryLimit = 25;
+    static constexpr std::int64_t maximumHistoryLimit = 5000;
+    static constexpr std::size_t contactsLimit = 250;
+
+    explicit AppModel(AppEnvironment environment);
+    AppModel(const AppModel&) = delete;
+    AppModel& operator=(const AppModel&) = delete;
+    ~AppModel();
+
+    // ---- observable state ----
+    const AppData& data() const { return data_; }
+    const std::optional<FocusedFieldSnapshot>& focusedField() const { return focusedField_; }
+    const FillOutcome& lastOutcome() const { return lastOutcome_; }
+    const std::optional<std::string>& storeError() const { return storeError_; }
+    const std::optional<std::string>& vaultError() const { return vaultError_; }
+    const std::vector<ContactSummary>& contacts() const { return contacts_; }
+    const std::optional<std::string>& contactsError() const { return contactsError_; }
+    bool hotKeyAvailable() const { return hotKeyAvailable_; }
+    std::unique_ptr<Subscription> observe(ModelObservers::Handler handler) {
+        return observers_.subscribe(std::move(handler));
+    }
+
+    bool isPaused() const { return data_.settings.isPaused; }
+    UserProfile activeProfile() const { return data_.activeProfile(); }
+    bool canUndo() const { return engine_.canUndo(); }
+    bool hasVaultContent() const;
+    bool isStarted() const { return started_; }
+    bool storeCanWrite() const { return storeCanWrite_; }
+
+    PermissionCenter& permissions() { return permissions_; }
+    SessionAuthenticator& authenticator() { return authenticator_; }
+    AutofillEngine& engine() { return engine_; }
+    ClipboardMonitor& clipboardMonitor() { return *clipboardMonitor_; }
+    AXFocusWatcher& focusWatcher() { return focusWatcher_; }
+    GlobalHotKeyManager& hotKey() { return hotKey_; }
+    FillToastController& toast() { return toast_; }
+    UpdateController& updateController() { return updateController_; }
+    const SecureAppDataStore& store() const { return store_; }
+
+    // ---- lifecycle ----
+    void start();
+    void stop();
+
+    // ---- settings and state ----
+    void setPaused(bool paused);
+    void togglePaused() { setPaused(!isPaused()); }
+    void updateSettings(const std::function<void(AppSettings&)>& edit);
+    void completeOnboarding(UserProfile personal, UserProfile work, const Uuid& activeProfileID,
+                            RetentionPolicy retention, bool launchAtLogin);
+    void resetOnboarding();
+    void eraseAllLocalData();
+    void clearStoreErrorAfterRecovery();
+    void dismissStoreErrorMessage();
+    void openPrivacySettings(std::string_view key);
+
+    // ---- fills ----
+    Task<void> fillFocusedField();
+    Task<void> fillForm();
+    void undo();
+    // Runs a fill without waiting for it (menu commands, shortcuts).
+    void startFillFocusedField();
+    void startFillForm();
+    void refreshFocusedField();
+    void showSmartPaste();
+
+    // ---- learned mappings ----
+    void addLearnedMapping(std::string_view hint, FieldType fieldType,
+                           std::optional<std::string> applicationBundleIdentifier);
+    void addCustomLearnedMapping(std::string_view hint, std::string_view customValueKey,
+                                 std::optional<std::string> applicationBundleIdentifier);
+    void deleteLearnedMapping(const Uuid& id);
+    void resetLearnedMappings();
+
+    // ---- profiles and contacts ----
+    Task<void> loadContacts();
+    void importContact(const ContactSummary& contact, const Uuid& profileID);
+    void replaceProfile(UserProfile profile);
+    void setActiveProfile(const Uuid& id);
+
+    // ---- clipboard history ----
+    void capture(ClipboardEntry entry);
+    void applyRetention(Instant now);
+    std::vector<ClipboardEntry> pinnedEntries() const { return history_.pinnedEntries(); }
+    std::vector<ClipboardEntry> recentEntries() const { return history_.recentEntries(); }
+    void setPinned(bool pinned, const Uuid& entryID);
+    void deleteClipboardEntry(const Uuid& id);
+    void splitClipboardEntry(const Uuid& id);
+    void ungroupClipboardEntry(const Uuid& id);
+    void correctClipboardValue(const Uuid& entryID, const Uuid& valueID, FieldType type);
+    void clearRecentClipboard();
+
+    // The fingerprint that tells one focused control from another (exposed for tests).
+    static std::string focusFingerprint(const FocusedFieldSnapshot& snapshot);
+
+private:
+    void persist();
+    void applyLaunchAtLogin();
+    void handle(const FillOutcome& outcome);
+    void migrateLegacyProfileIfNeeded();
+    void startBackgroundWatching();
+    void stopBackgroundWatching();
+    void cancelAutomaticFill();
+    void registerHotKey();
+    Task<void> retryHotKeyRegistration(std::shared_ptr<Cancellation> cancellation);
+    Task<void> automaticFill(std::string fingerprint, std::shared_ptr<Cancellation> cancellation);
+    Task<void> fillChosenCandidate(RankedCandidate candidate);
+    FillSources fillSources() const;
+    void insertActivity(ActivityAction action, FieldType type,
+                        std::optional<CandidateSource> source,
+                        std::optional<std::string> applicationName, std::string result);
+    void setStoreErrors(std::optional<std::string> error);
+    void notify(ModelChange change) const { observers_.notify(change); }
+
+    AppEnvironment env_;
+    Scheduling& scheduler_;
+    ModelObservers observers_;
+
+    AppData data_;
+    std::optional<FocusedFieldSnapshot> focusedField_;
+    FillOutcome lastOutcome_{FillStatus::nothingToUndo};
+    std::optional<std::string> storeError_;
+    std::optional<std::string> vaultError_;
+    std::vector<ContactSummary> contacts_;
+    std::optional<std::string> contactsError_;
+    bool hotKeyAvailable_ = true;
+
+    PermissionCenter permissions_;
+    SessionAuthenticator authenticator_;
+    LaunchAtLoginController launchAtLogin_;
+    SecureAppDataStore store_;
+    std::shared_ptr<ClipboardMonitor> clipboardMonitor_;
+    ClipboardHistory history_;
+    AutofillEngine engine_;
+    GlobalHotKeyManager hotKey_;
+    AXFocusWatcher focusWatcher_;
+    FillToastController toast_;
+    UpdateController updateController_;
+
+    ScopedTimer focusTimer_;
+    bool started_ = false;
+    bool storeCanWrite_ = true;
+    std::string lastFocusFingerprint_;
+    std::shared_ptr<Cancellation> automaticFillTask_;
+    std::shared_ptr<Cancellation> hotKeyRetryTask_;
+    std::vector<std::unique_ptr<Subscription>> cancellables_;
+
+    TaskScope tasks_; // last: pending fills and delays end before anything they use goes
+};
+
+} // namespace penwright

@@ -1,0 +1,508 @@
+#include "app/AppModel.hpp"
+
+#include "StoreTestSupport.hpp"
+#include "platform/sim/SimContacts.hpp"
+#include "platform/sim/SimDesktop.hpp"
+#include "platform/sim/SimHotKey.hpp"
+#include "platform/sim/SimLoginItems.hpp"
+#include "platform/sim/SimOwnerAuthenticator.hpp"
+#include "platform/sim/SimRelaunch.hpp"
+#include "platform/sim/SimSessionEvents.hpp"
+#include "platform/sim/SimSystemSettings.hpp"
+#include "store/FixedKeyProvider.hpp"
+#include "support/Printers.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace penwright {
+namespace {
+
+using sim::ElementSpec;
+
+struct RecordingToast final : ToastPresenting {
+    int presented = 0;
+    int dismissed = 0;
+    std::function<void()> undo;
+    void present(const FillOutcome&, std::function<void()> undoAction,
+                 std::function<void()>) override {
+        ++presented;
+        undo = std::move(undoAction);
+    }
+    void dismiss() override { ++dismissed; }
+};
+
+struct RecordingPicker final : SmartPastePresenting {
+    int shown = 0;
+    std::vector<RankedCandidate> candidates;
+    std::function<void(RankedCandidate)> onSelect;
+    void show(std::vector<RankedCandidate> list, std::optional<FocusedFieldSnapshot>, bool,
+              std::function<void(RankedCandidate)> select) override {
+        ++shown;
+        candidates = std::move(list);
+        onSelect = std::move(select);
+    }
+};
+
+struct RecordingShell final : ShellPresenting {
+    std::vector<bool> dockIcon;
+    void setShowsDockIcon(bool shows) override { dockIcon.push_back(shows); }
+};
+
+const std::array<std::uint8_t, 32> vaultKey{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                            12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                                            23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+
+class AppModelTest : public testing::Test {
+protected:
+    AppModel& makeModel() {
+        model = std::make_unique<AppModel>(
+            AppEnvironment{desktop.services(), hotKey, contacts, owner, sessionEvents, loginItems,
+                           settings, relaunch, shell, toast, picker, [] { return true; },
+                           keyProvider, vaultPath(), dir / "personal-profile.json"});
+        return *model;
+    }
+    // A model that has been through onboarding and started, with Jane's e-mail.
+    AppModel& onboardedModel() {
+        AppModel& m = makeModel();
+        UserProfile personal = m.data().profiles[0];
+        personal.values[FieldType::email] = "jane@home.test";
+        m.completeOnboarding(personal, m.data().profiles[1], personal.id, RetentionPolicy::weekly,
+                             false);
+        m.start();
+        return m;
+    }
+    std::filesystem::path vaultPath() const { return dir / "Penwright.vault"; }
+    AppData savedData() {
+        SecureAppDataStore store(vaultPath(), std::make_shared<FixedKeyProvider>(vaultKey),
+                                 desktop.scheduler());
+        auto loaded = store.load();
+        EXPECT_TRUE(loaded);
+        return loaded ? loaded.value() : AppData{};
+    }
+    std::shared_ptr<sim::SimElement> field(ElementSpec spec) {
+        if (!spec.frame) {
+            spec.frame = Rect{400, 300 + 40 * static_cast<double>(fields++), 240, 22};
+        }
+        return browser.window()->add(std::move(spec));
+    }
+    void advance(double seconds) { desktop.scheduler().advance(seconds); }
+
+    store_test::TempDir dir;
+    sim::SimDesktop desktop;
+    sim::SimApplication& browser = desktop.addApplication({101, "Browser", "org.example.browser"});
+    sim::SimHotKey hotKey{desktop.scheduler()};
+    sim::SimContacts contacts;
+    sim::SimOwnerAuthenticator owner;
+    sim::SimSessionEvents sessionEvents;
+    sim::SimLoginItems loginItems;
+    sim::SimSystemSettings settings;
+    sim::SimRelaunch relaunch;
+    RecordingShell shell;
+    RecordingToast toast;
+    RecordingPicker picker;
+    int fields = 0;
+    std::shared_ptr<EncryptionKeyProviding> keyProvider =
+        std::make_shared<FixedKeyProvider>(vaultKey);
+    std::unique_ptr<AppModel> model;
+};
+
+TEST_F(AppModelTest, StartBeforeOnboardingRegistersShortcutAndTimerOnly) {
+    AppModel& m = makeModel();
+    m.start();
+    m.start();
+    EXPECT_EQ(hotKey.registrationAttempts, 1);
+    EXPECT_TRUE(m.hotKeyAvailable());
+    EXPECT_FALSE(m.clipboardMonitor().isRunning());
+    EXPECT_FALSE(m.focusWatcher().isStarted());
+    desktop.copyText("jane@home.test");
+    advance(5);
+    EXPECT_TRUE(m.data().clipboard.empty());
+    EXPECT_FALSE(std::filesystem::exists(vaultPath())) << "nothing changed, nothing written";
+    EXPECT_EQ(shell.dockIcon, (std::vector<bool>{true}));
+}
+
+TEST_F(AppModelTest, OnboardedStartWatchesAndCapturesCopies) {
+    AppModel& m = onboardedModel();
+    EXPECT_TRUE(m.clipboardMonitor().isRunning());
+    EXPECT_TRUE(m.focusWatcher().isStarted());
+    desktop.activate(browser);
+    desktop.copyText("Order #A12-345");
+    advance(0.35);
+    ASSERT_EQ(m.data().clipboard.size(), 1u);
+    EXPECT_EQ(m.data().clipboard[0].sourceApplicationName, "Browser");
+    EXPECT_EQ(savedData().clipboard.size(), 1u);
+}
+
+struct LimitCase {
+    std::int64_t requested;
+    std::int64_t stored;
+};
+void PrintTo(const LimitCase& c, std::ostream* out) {
+    *out << c.requested;
+}
+
+class HistoryLimitClamp : public AppModelTest, public testing::WithParamInterface<LimitCase> {};
+
+TEST_P(HistoryLimitClamp, UpdateSettingsClampsTheHistoryLimit) {
+    AppModel& m = makeModel();
+    m.updateSettings([&](AppSettings& s) { s.historyLimit = GetParam().requested; });
+    EXPECT_EQ(m.data().settings.historyLimit, GetParam().stored);
+    EXPECT_EQ(savedData().settings.historyLimit, GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HistoryLimitClamp,
+                         testing::Values(LimitCase{0, 25}, LimitCase{-7, 25}, LimitCase{250, 250},
+                                         LimitCase{100000, 5000}));
+
+TEST_F(AppModelTest, PausingThroughSetPausedClearsTheFieldButSettingsDoNot) {
+    AppModel& m = onboardedModel();
+    desktop.focus(field({.title = "Email", .value = std::string("x")}));
+    m.refreshFocusedField();
+    ASSERT_TRUE(m.focusedField());
+
+    m.updateSettings([](AppSettings& s) { s.isPaused = true; });
+    EXPECT_TRUE(m.focusedField());
+    EXPECT_FALSE(m.clipboardMonitor().isRunning());
+    m.updateSettings([](AppSettings& s) { s.isPaused = false; });
+    EXPECT_TRUE(m.clipboardMonitor().isRunning());
+
+    m.setPaused(true);
+    EXPECT_FALSE(m.focusedField());
+    EXPECT_FALSE(m.focusWatcher().isStarted());
+    EXPECT_TRUE(savedData().settings.isPaused);
+    EXPECT_TRUE(hotKey.isRegistered()) << "the shortcut keeps running while paused";
+    m.setPaused(false);
+    EXPECT_TRUE(m.focusedField());
+}
+
+TEST_F(AppModelTest, UnreadableVaultIsNeverOverwrittenUntilRecovery) {
+    { std::ofstream(vaultPath()) << "not a vault at all"; }
+    AppModel& m = makeModel();
+    ASSERT_TRUE(m.storeError());
+    EXPECT_EQ(m.storeError(), m.vaultError());
+    EXPECT_FALSE(m.storeCanWrite());
+    m.updateSettings([](AppSettings& s) { s.historyLimit = 100; });
+    EXPECT_EQ(store_test::readBytes(vaultPath()).size(), 18u);
+    EXPECT_TRUE(m.storeError()) << "a skipped save clears nothing";
+
+    m.clearStoreErrorAfterRecovery(); // the file is still there: nothing happens
+    EXPECT_FALSE(m.storeCanWrite());
+    std::filesystem::remove(vaultPath());
+    m.clearStoreErrorAfterRecovery();
+    EXPECT_TRUE(m.storeCanWrite());
+    EXPECT_FALSE(m.storeError());
+    EXPECT_EQ(savedData().settings.historyLimit, 100);
+}
+
+TEST_F(AppModelTest, FillRecordsActivitySavesShowsToastAndRefreshes) {
+    AppModel& m = onboardedModel();
+    m.updateSettings([](AppSettings& s) { s.automaticFocusedFieldFill = false; });
+    auto email = field({.title = "Email"});
+    desktop.focus(email);
+    m.refreshFocusedField();
+    m.startFillFocusedField();
+    advance(0.1);
+    EXPECT_EQ(email->text(), "jane@home.test");
+    EXPECT_EQ(m.lastOutcome().status, FillStatus::filled);
+    ASSERT_FALSE(m.data().activity.empty());
+    const ActivityRecord& record = m.data().activity.front();
+    EXPECT_EQ(record.action, ActivityAction::filled);
+    EXPECT_EQ(record.result, "Email from Personal");
+    EXPECT_EQ(record.applicationName, "Browser");
+    EXPECT_EQ(savedData().activity.size(), m.data().activity.size());
+    EXPECT_EQ(toast.presented, 1);
+    ASSERT_TRUE(m.focusedField());
+    EXPECT_TRUE(m.focusedField()->hasValue) << "refreshed after the fill";
+
+    toast.undo();
+    EXPECT_EQ(email->text(), "");
+    EXPECT_EQ(m.lastOutcome().status, FillStatus::undone);
+    EXPECT_EQ(m.data().activity.front().action, ActivityAction::undone);
+    EXPECT_EQ(m.data().activity.front().fieldType, FieldType::email);
+    EXPECT_EQ(m.data().activity.front().result, "Autofill undone");
+    EXPECT_EQ(toast.dismissed, 1);
+
+    m.undo();
+    EXPECT_EQ(m.data().activity.front().action, ActivityAction::skipped);
+    EXPECT_EQ(m.data().activity.front().result, "Nothing to undo");
+}
+
+TEST_F(AppModelTest, FillBeforeOnboardingOnlySetsTheOutcome) {
+    AppModel& m = makeModel();
+    desktop.focus(field({.title = "Email"}));
+    m.startFillFocusedField();
+    m.startFillForm();
+    advance(1);
+    EXPECT_EQ(m.lastOutcome().status, FillStatus::onboardingRequired);
+    EXPECT_TRUE(m.data().activity.empty());
+    EXPECT_EQ(toast.presented, 0);
+}
+
+TEST_F(AppModelTest, TwoFillsWithinFiveSecondsShowOneToastHidingAfterTheSecond) {
+    AppModel& m = onboardedModel();
+    m.updateSettings([](AppSettings& s) { s.automaticFocusedFieldFill = false; });
+    desktop.focus(field({.title = "Email"}));
+    m.startFillFocusedField();
+    advance(3);
+    desktop.focus(field({.title = "Email"}));
+    m.startFillFocusedField();
+    advance(4.9);
+    EXPECT_TRUE(m.toast().isShowing());
+    advance(0.2);
+    EXPECT_FALSE(m.toast().isShowing());
+    EXPECT_EQ(toast.presented, 2);
+    EXPECT_EQ(toast.dismissed, 1);
+}
+
+TEST_F(AppModelTest, AutomaticFillWaits350msAndIsCancelledByANewControl) {
+    AppModel& m = onboardedModel();
+    auto first = field({.title = "Email"});
+    auto second = field({.title = "Email"});
+    desktop.focus(first);
+    m.refreshFocusedField();
+    advance(0.2);
+    desktop.focus(second); // within 350 ms: the first task is cancelled
+    m.refreshFocusedField();
+    advance(0.349);
+    EXPECT_EQ(first->text(), "");
+    EXPECT_EQ(second->text(), "");
+    advance(0.002);
+    EXPECT_EQ(first->text(), "");
+    EXPECT_EQ(second->text(), "jane@home.test");
+
+    // The same control again: no second automatic fill even after the user clears it.
+    second->spec.value = std::string("");
+    advance(5);
+    EXPECT_EQ(second->text(), "");
+}
+
+TEST_F(AppModelTest, AutomaticFillSkipsProtectedOwnAndFilledControls) {
+    AppModel& m = onboardedModel();
+    auto& own = desktop.addApplication({1, "Penwright", "com.penwright.app"});
+    auto ownField = own.window()->add({.title = "Email", .frame = Rect{0, 0, 100, 20}});
+    auto consent = field({.role = "AXCheckBox", .title = "I agree to the terms"});
+    for (const auto& element : {ownField, consent}) {
+        desktop.focus(element);
+        m.refreshFocusedField();
+        advance(1);
+    }
+    EXPECT_EQ(ownField->text(), "");
+    EXPECT_EQ(consent->text(), "");
+    EXPECT_TRUE(m.data().activity.empty());
+}
+
+TEST_F(AppModelTest, HotKeyHeldElsewhereIsRetriedOnceAfter800ms) {
+    hotKey.heldByOtherClient = true;
+    AppModel& m = makeModel();
+    m.start();
+    EXPECT_FALSE(m.hotKeyAvailable());
+    advance(0.79);
+    EXPECT_EQ(hotKey.registrationAttempts, 1);
+    advance(0.01);
+    EXPECT_EQ(hotKey.registrationAttempts, 2);
+    advance(10);
+    EXPECT_EQ(hotKey.registrationAttempts, 2);
+
+    hotKey.heldByOtherClient = false;
+    m.stop();
+    hotKey.heldByOtherClient = true;
+    m.start();
+    hotKey.heldByOtherClient = false;
+    advance(0.8);
+    EXPECT_TRUE(m.hotKeyAvailable()) << "the retry succeeds once the other client lets go";
+}
+
+TEST_F(AppModelTest, HotKeyRetryNeverRunsAfterStopOrForOtherFailures) {
+    hotKey.heldByOtherClient = true;
+    AppModel& m = makeModel();
+    m.start();
+    m.stop();
+    advance(2);
+    EXPECT_EQ(hotKey.registrationAttempts, 1);
+
+    hotKey.heldByOtherClient = false;
+    hotKey.refusalStatus = -50;
+    m.start();
+    advance(2);
+    EXPECT_EQ(hotKey.registrationAttempts, 2);
+    EXPECT_FALSE(m.hotKeyAvailable());
+}
+
+TEST_F(AppModelTest, SmartPasteOpensOnlyAfterOnboardingAndNotWhilePaused) {
+    AppModel& m = makeModel();
+    m.showSmartPaste();
+    EXPECT_EQ(m.lastOutcome().status, FillStatus::onboardingRequired);
+    EXPECT_EQ(picker.shown, 0);
+
+    AppModel& onboarded = onboardedModel();
+    onboarded.setPaused(true);
+    hotKey.press();
+    advance(0.01);
+    EXPECT_EQ(onboarded.lastOutcome().status, FillStatus::paused);
+    EXPECT_EQ(onboarded.data().activity.front().action, ActivityAction::skipped);
+    EXPECT_EQ(picker.shown, 0);
+
+    onboarded.setPaused(false);
+    auto email = field({.title = "Email", .value = std::string("")});
+    desktop.focus(email);
+    onboarded.showSmartPaste();
+    ASSERT_EQ(picker.shown, 1);
+    ASSERT_EQ(picker.candidates.size(), 1u);
+    email->spec.value = std::string(""); // in case the automatic fill ran
+    picker.onSelect(picker.candidates.front());
+    advance(0.1);
+    EXPECT_EQ(email->text(), "jane@home.test");
+    EXPECT_EQ(onboarded.lastOutcome().status, FillStatus::filled);
+}
+
+TEST_F(AppModelTest, LearnedMappingsReplacePerScopeAndRecordActivityOnAdd) {
+    AppModel& m = onboardedModel();
+    m.addLearnedMapping("  Order\u00A0 Ref ", FieldType::orderNumber, std::nullopt);
+    m.addLearnedMapping("order ref", FieldType::company, std::nullopt);
+    m.addLearnedMapping("Order Ref", FieldType::company, "org.example.browser");
+    m.addLearnedMapping("   ", FieldType::company, std::nullopt);
+    m.addLearnedMapping("Terms", FieldType::consent, std::nullopt);
+    m.addCustomLearnedMapping("Badge", "Badge ID", std::nullopt); // no profile has it
+    ASSERT_EQ(m.data().learnedMappings.size(), 2u);
+    EXPECT_EQ(m.data().learnedMappings[0].applicationBundleIdentifier, "org.example.browser");
+    EXPECT_EQ(m.data().learnedMappings[1].fieldType, FieldType::company);
+    EXPECT_EQ(m.data().learnedMappings[1].normalizedHint, "order ref");
+    EXPECT_EQ(m.data().activity.size(), 3u);
+    EXPECT_EQ(m.data().activity.front().result, "Local field mapping added");
+
+    UserProfile personal = m.data().profiles[0];
+    personal.customValues["Badge ID"] = "B-7";
+    m.replaceProfile(personal);
+    EXPECT_EQ(m.lastOutcome().status, FillStatus::profileSaved);
+    EXPECT_EQ(m.data().activity.size(), 3u) << "saving a profile writes no activity";
+    m.addCustomLearnedMapping("Badge", " Badge ID ", std::nullopt);
+    ASSERT_EQ(m.data().learnedMappings.size(), 3u);
+    EXPECT_EQ(m.data().learnedMappings[0].customValueKey, "Badge ID");
+    EXPECT_EQ(m.data().activity.front().result, "Local custom field mapping added");
+
+    const std::size_t before = m.data().activity.size();
+    m.deleteLearnedMapping(m.data().learnedMappings[0].id);
+    m.deleteLearnedMapping(Uuid::random());
+    EXPECT_EQ(m.data().learnedMappings.size(), 2u);
+    m.resetLearnedMappings();
+    EXPECT_TRUE(savedData().learnedMappings.empty());
+    EXPECT_EQ(m.data().activity.size(), before);
+}
+
+TEST_F(AppModelTest, ContactImportFillsPersonalAndWorkTargets) {
+    contacts.status = ContactsAuthorization::authorized;
+    contacts.requestAnswer = Expected<bool, std::string>(true);
+    ContactRecord record;
+    record.identifier = "c1";
+    record.givenName = "Ada";
+    record.familyName = "Lovelace";
+    record.emailAddresses = {"ada@example.test"};
+    contacts.contacts = {record};
+    AppModel& m = onboardedModel();
+
+    TaskScope scope;
+    scope.spawn(m.loadContacts());
+    advance(0.1);
+    ASSERT_EQ(m.contacts().size(), 1u);
+    m.importContact(m.contacts()[0], m.data().profiles[0].id);
+    m.importContact(m.contacts()[0], m.data().profiles[1].id);
+    m.importContact(m.contacts()[0], Uuid::random());
+    EXPECT_EQ(m.data().profiles[0].values.at(FieldType::email), "ada@example.test");
+    EXPECT_EQ(m.data().profiles[1].values.at(FieldType::workEmail), "ada@example.test");
+    EXPECT_FALSE(m.data().profiles[1].values.contains(FieldType::email));
+    EXPECT_EQ(m.data().activity.size(), 2u);
+    EXPECT_EQ(m.data().activity.front().action, ActivityAction::imported);
+    EXPECT_EQ(m.data().activity.front().result, "Contact reviewed and imported");
+
+    contacts.requestAnswer = Expected<bool, std::string>(false);
+    scope.spawn(m.loadContacts());
+    advance(0.1);
+    EXPECT_EQ(m.contactsError(), "Contacts permission was not granted.");
+    EXPECT_EQ(m.contacts().size(), 1u);
+}
+
+TEST_F(AppModelTest, EraseAllDataStartsOver) {
+    AppModel& m = onboardedModel();
+    ASSERT_TRUE(std::filesystem::exists(vaultPath()));
+    m.eraseAllLocalData();
+    EXPECT_FALSE(std::filesystem::exists(vaultPath()));
+    EXPECT_FALSE(m.data().onboardingCompleted);
+    EXPECT_EQ(m.lastOutcome().status, FillStatus::nothingToUndo);
+    EXPECT_FALSE(m.clipboardMonitor().isRunning());
+    EXPECT_FALSE(m.focusWatcher().isStarted());
+    EXPECT_FALSE(m.storeError());
+    EXPECT_FALSE(loginItems.enabled);
+    EXPECT_FALSE(std::filesystem::exists(vaultPath())) << "nothing is written until a change";
+}
+
+TEST_F(AppModelTest, EraseFailureKeepsTheDataAndReportsIt) {
+    keyProvider = std::make_shared<store_test::DeletingKeyProvider>(
+        store_test::Bytes(vaultKey.begin(), vaultKey.end()), SecureStoreError::keychain(-25308));
+    AppModel& m = onboardedModel();
+    m.setActiveProfile(m.data().profiles[1].id);
+    m.eraseAllLocalData();
+    ASSERT_TRUE(m.storeError());
+    EXPECT_TRUE(m.storeError()->starts_with("Local data could not be fully erased: "));
+    EXPECT_EQ(m.storeError(), m.vaultError());
+    EXPECT_TRUE(m.data().onboardingCompleted);
+    EXPECT_EQ(m.data().activeProfileID, m.data().profiles[1].id);
+    EXPECT_FALSE(m.clipboardMonitor().isRunning());
+}
+
+TEST_F(AppModelTest, LoginItemFailureIsReported) {
+    loginItems.registerFailure = "no autostart folder";
+    AppModel& m = makeModel();
+    m.completeOnboarding(m.data().profiles[0], m.data().profiles[1], Uuid::random(),
+                         RetentionPolicy::daily, true);
+    EXPECT_EQ(m.storeError(), "Launch at login could not be changed: no autostart folder");
+    EXPECT_FALSE(m.vaultError());
+    EXPECT_EQ(m.data().activeProfileID, m.data().profiles[0].id);
+    EXPECT_FALSE(m.authenticator().isUnlocked());
+}
+
+void writeLegacy(const std::filesystem::path& path, const std::string& name,
+                 const std::string& orderNumber = "") {
+    std::ofstream(path) << R"({"name":")" << name
+                        << R"(","email":"","phone":"","address":"","company":"","orderNumber":")"
+                        << orderNumber << R"(","serialNumber":""})";
+}
+
+TEST_F(AppModelTest, LegacyProfileMigratesIntoTheFirstVaultOnly) {
+    writeLegacy(dir / "personal-profile.json", " Jane Doe ");
+    {
+        AppModel& m = makeModel();
+        EXPECT_EQ(m.data().profiles[0].values.at(FieldType::name), " Jane Doe ");
+        EXPECT_EQ(m.data().profiles[0].id, m.data().activeProfileID);
+        EXPECT_EQ(m.data().profiles[0].displayName, "Personal");
+        EXPECT_TRUE(std::filesystem::exists(vaultPath()));
+    }
+    writeLegacy(dir / "personal-profile.json", "Someone Else");
+    AppModel& again = makeModel();
+    EXPECT_EQ(again.data().profiles[0].values.at(FieldType::name), " Jane Doe ");
+    EXPECT_TRUE(std::filesystem::exists(dir / "personal-profile.json"));
+}
+
+TEST_F(AppModelTest, LegacyProfileWithOnlyTaskValuesOrNoFileImportsNothing) {
+    makeModel();
+    EXPECT_FALSE(std::filesystem::exists(vaultPath()));
+    writeLegacy(dir / "personal-profile.json", "  ", "ORD-1");
+    AppModel& m = makeModel();
+    EXPECT_TRUE(m.data().profiles[0].values.empty());
+    EXPECT_FALSE(std::filesystem::exists(vaultPath()));
+}
+
+TEST_F(AppModelTest, FingerprintTruncatesTheFrameAndNamesMissingOnes) {
+    FocusedFieldSnapshot snapshot;
+    snapshot.role = "AXTextField";
+    snapshot.metadata = "Email";
+    snapshot.elementToken = 42;
+    EXPECT_EQ(AppModel::focusFingerprint(snapshot), "|AXTextField|Email|no-frame|42");
+    snapshot.applicationBundleIdentifier = "org.example";
+    snapshot.frame = Rect{120.9, 388.2, 240.5, -22.7};
+    EXPECT_EQ(AppModel::focusFingerprint(snapshot),
+              "org.example|AXTextField|Email|120,388,240,-22|42");
+}
+
+} // namespace
+} // namespace penwright
