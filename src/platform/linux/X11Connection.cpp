@@ -1,0 +1,103 @@
+#include "platform/linux/X11Connection.hpp"
+
+#include <X11/Xlib.h>
+#include <glib.h>
+#include <vector>
+
+namespace penwright::linux_platform {
+namespace {
+
+// A GSource that polls the X connection's socket and hands events to the connection.
+struct XSource {
+    GSource base;
+    GPollFD poll;
+    X11Connection* connection;
+};
+
+gboolean prepare(GSource* source, gint* timeout) {
+    *timeout = -1;
+    auto* x = reinterpret_cast<XSource*>(source);
+    return XPending(x->connection->display()) > 0;
+}
+
+gboolean check(GSource* source) {
+    auto* x = reinterpret_cast<XSource*>(source);
+    return (x->poll.revents & G_IO_IN) != 0 || XPending(x->connection->display()) > 0;
+}
+
+gboolean dispatch(GSource* source, GSourceFunc, gpointer) {
+    reinterpret_cast<XSource*>(source)->connection->dispatchPending();
+    return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs xSourceFuncs = {prepare, check, dispatch, nullptr, nullptr, nullptr};
+
+} // namespace
+
+std::unique_ptr<X11Connection> X11Connection::open(GMainContext* context) {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return nullptr;
+    }
+    return std::unique_ptr<X11Connection>(new X11Connection(display, context));
+}
+
+X11Connection::X11Connection(::Display* display, GMainContext* context) : display_(display) {
+    source_ = g_source_new(&xSourceFuncs, sizeof(XSource));
+    auto* x = reinterpret_cast<XSource*>(source_);
+    x->connection = this;
+    x->poll.fd = ConnectionNumber(display_);
+    x->poll.events = G_IO_IN | G_IO_ERR | G_IO_HUP;
+    g_source_add_poll(source_, &x->poll);
+    g_source_attach(source_, context ? context : g_main_context_get_thread_default());
+}
+
+X11Connection::~X11Connection() {
+    g_source_destroy(source_);
+    g_source_unref(source_);
+    XCloseDisplay(display_);
+}
+
+unsigned long X11Connection::rootWindow() const {
+    return DefaultRootWindow(display_);
+}
+
+unsigned long X11Connection::atom(const std::string& name) {
+    const auto it = atoms_.find(name);
+    if (it != atoms_.end()) {
+        return it->second;
+    }
+    const Atom value = XInternAtom(display_, name.c_str(), False);
+    atoms_[name] = value;
+    return value;
+}
+
+int X11Connection::addHandler(Handler handler) {
+    const int id = nextHandler_++;
+    handlers_[id] = std::move(handler);
+    return id;
+}
+
+void X11Connection::removeHandler(int id) {
+    handlers_.erase(id);
+}
+
+void X11Connection::dispatchPending() {
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        // Handlers may add or remove handlers while running; iterate over a snapshot of ids.
+        std::vector<int> ids;
+        for (const auto& [id, handler] : handlers_) {
+            ids.push_back(id);
+        }
+        for (int id : ids) {
+            const auto it = handlers_.find(id);
+            if (it != handlers_.end() && it->second(event)) {
+                break;
+            }
+        }
+    }
+}
+
+} // namespace penwright::linux_platform
