@@ -58,24 +58,26 @@ std::string collapseWhitespace(std::string_view text) {
 
 std::string trimmed(std::string_view text) {
     std::size_t begin = 0;
-    std::size_t end = text.size();
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t start = i;
-        if (!isWhitespace(nextCodePoint(text, i))) {
-            begin = start;
+    while (begin < text.size()) {
+        std::size_t next = begin;
+        if (!isWhitespace(nextCodePoint(text, next))) {
             break;
         }
-        begin = i;
+        begin = next;
     }
-    // Walk backwards over whole code points: find the last non-white-space one.
-    std::size_t lastEnd = begin;
-    for (std::size_t i = begin; i < text.size();) {
-        if (!isWhitespace(nextCodePoint(text, i))) {
-            lastEnd = i;
+    // From the end backwards, so a long text costs only its trailing white space.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    auto end = static_cast<int32_t>(text.size());
+    while (end > static_cast<int32_t>(begin)) {
+        int32_t previous = end;
+        UChar32 c = 0;
+        U8_PREV(bytes, static_cast<int32_t>(begin), previous, c);
+        if (c < 0 || !isWhitespace(static_cast<char32_t>(c))) {
+            break;
         }
+        end = previous;
     }
-    end = lastEnd;
-    return std::string(text.substr(begin, end - begin));
+    return std::string(text.substr(begin, static_cast<std::size_t>(end) - begin));
 }
 
 std::string lowercased(std::string_view text) {
