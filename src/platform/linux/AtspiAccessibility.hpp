@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/Accessibility.hpp"
+#include "platform/Workspace.hpp"
+#include "platform/linux/AtspiFocusTracker.hpp"
+#include "platform/linux/AtspiProcesses.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+typedef struct _AtspiAccessible AtspiAccessible;
+typedef struct _AtspiEvent AtspiEvent;
+
+namespace penwright::linux_platform {
+
+class AtspiEventStream;
+class GlibScheduler;
+
+// Other applications' controls through AT-SPI (libatspi), in the accessibility vocabulary of
+// the core. How each attribute is read:
+//
+//   role             the libatspi role, mapped by axRoleName (AtspiRoles.hpp)
+//   title            the accessible name; else the names of the LABELLED_BY targets (GTK 3
+//                    names an entry only through that relation). GTK 4's class-name stand-in
+//                    for an unnamed control ("GtkEntry") is no title.
+//   description      the accessible description (Qt puts placeholders and tooltips here)
+//   placeholder      the object attribute "placeholder-text" (GTK)
+//   help             none: AT-SPI has no such text
+//   roleDescription  the localized role name
+//   identifier       the accessible id; an empty one is absent
+//   value            a check box: 1 or 0 (its CHECKED state); else the whole text of the Text
+//                    interface (read with an explicit length: GTK 4 answers "" to -1); else the
+//                    current value of the Value interface. A password field has none.
+//   editable         the EDITABLE state; false for a password field
+//   parent, children the tree; at most maxChildren children are read
+//   focusedWindow    (of an application) its window with the ACTIVE state
+//   mainWindow       (of an application) that window, else its first window
+//   frame            Component extents in screen coordinates; none for GTK 4, whose extents
+//                    are relative to the window whatever is asked (its window's place on the
+//                    screen is unknown here)
+//
+// A value can be set in a control with the EditableText interface and the EDITABLE state, and
+// in a check box with an action ("1"/"0": clicked when it differs). A password field is never
+// settable.
+//
+// Penwright's own process is never asked anything: its accessibility bridge runs on the very
+// thread that would wait for the answer. Every read of such an element fails.
+class AtspiAccessibility final : public AccessibilityProviding, public FocusObserving {
+public:
+    static constexpr int maxChildren = 500;
+
+    // `ownProcessId` is the process never queried (this one unless told otherwise).
+    explicit AtspiAccessibility(GlibScheduler& scheduler, ProcessId ownProcessId = 0);
+    ~AtspiAccessibility() override;
+    AtspiAccessibility(const AtspiAccessibility&) = delete;
+    AtspiAccessibility& operator=(const AtspiAccessibility&) = delete;
+
+    // The session bus reaches the accessibility bus and the session's switch is on.
+    bool isTrusted() override;
+    // Turns the session's switch on; applications already running may need a restart to show
+    // up. Returns the new state.
+    bool requestTrust() override;
+
+    Element focusedElement() override;
+    Element applicationElement(ProcessId pid) override;
+    std::optional<AttributeValue> attribute(const Element& element, AXAttribute attribute) override;
+    std::optional<Rect> frame(const Element& element) override;
+    bool isValueSettable(const Element& element) override;
+    bool setValue(const Element& element, std::string_view value) override;
+    bool focus(const Element& element) override;
+    ProcessId processId(const Element& element) override;
+    std::int64_t token(const Element& element) override;
+
+    // Focus changes, window activations and added or removed children in `pid`'s windows. A
+    // burst of events reaches `handler` once, on the main loop.
+    std::unique_ptr<Subscription> observe(ProcessId pid, std::function<void()> handler) override;
+
+    ProcessId ownProcessId() const { return ownProcessId_; }
+
+private:
+    struct Observers;
+    class ObserverSubscription;
+
+    // The libatspi object behind an element; null for foreign elements and Penwright's own.
+    AtspiAccessible* usable(const Element& element);
+    void dispatch(const AtspiEvent& event);
+
+    GlibScheduler& scheduler_;
+    ProcessId ownProcessId_;
+    AtspiProcesses processes_;
+    AtspiFocusTracker focusTracker_;
+    std::shared_ptr<Observers> observers_;
+    std::unique_ptr<AtspiEventStream> events_;
+};
+
+} // namespace penwright::linux_platform

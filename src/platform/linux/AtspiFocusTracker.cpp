@@ -1,0 +1,167 @@
+#include "platform/linux/AtspiFocusTracker.hpp"
+
+#include "platform/linux/AtspiElement.hpp"
+#include "platform/linux/AtspiProcesses.hpp"
+
+#include <atspi/atspi.h>
+#include <string_view>
+#include <vector>
+
+namespace penwright::linux_platform {
+namespace {
+
+struct States {
+    explicit States(AtspiAccessible* object) : set(atspi_accessible_get_state_set(object)) {}
+    ~States() {
+        if (set != nullptr) {
+            g_object_unref(set);
+        }
+    }
+    States(const States&) = delete;
+    States& operator=(const States&) = delete;
+    bool has(AtspiStateType state) const {
+        return set != nullptr && atspi_state_set_contains(set, state);
+    }
+    AtspiStateSet* set;
+};
+
+AtspiAccessible* child(AtspiAccessible* parent, int index) {
+    GError* error = nullptr;
+    AtspiAccessible* result = atspi_accessible_get_child_at_index(parent, index, &error);
+    if (error != nullptr) {
+        g_error_free(error);
+    }
+    return result;
+}
+
+int childCount(AtspiAccessible* parent) {
+    GError* error = nullptr;
+    const int count = atspi_accessible_get_child_count(parent, &error);
+    if (error != nullptr) {
+        g_error_free(error);
+        return 0;
+    }
+    return count;
+}
+
+} // namespace
+
+AtspiFocusTracker::AtspiFocusTracker(AtspiProcesses& processes, ProcessId ownProcessId)
+    : processes_(processes), ownProcessId_(ownProcessId) {}
+
+void AtspiFocusTracker::handle(const AtspiEvent& event) {
+    const std::string_view type = event.type != nullptr ? event.type : "";
+    AtspiAccessible* source = event.source;
+    if (source == nullptr) {
+        return;
+    }
+    if (type == "object:state-changed:focused") {
+        if (event.detail1 == 1) {
+            if (processes_.processId(source) == ownProcessId_) {
+                focused_ = nullptr;
+                ownWindowFocused_ = true;
+            } else {
+                focused_ = AtspiElement::retain(source);
+                ownWindowFocused_ = false;
+            }
+            needsWalk_ = false;
+        } else if (const auto* current = AtspiElement::from(focused_);
+                   current != nullptr && current->object() == source) {
+            focused_ = nullptr;
+            needsWalk_ = true;
+        }
+    } else if (type == "window:activate") {
+        // The activated window's focus event usually follows; if none does, look once.
+        ownWindowFocused_ = processes_.processId(source) == ownProcessId_;
+        needsWalk_ = focused_ == nullptr && !ownWindowFocused_;
+    } else if (type == "window:deactivate") {
+        const auto* current = AtspiElement::from(focused_);
+        if (current != nullptr && current->busName() == atspiBusName(source)) {
+            focused_ = nullptr;
+            needsWalk_ = true;
+        }
+    }
+}
+
+Element AtspiFocusTracker::focused() {
+    if (const auto* current = AtspiElement::from(focused_)) {
+        // Re-read the states: a missed event must not leave a control that lost focus here.
+        atspi_accessible_clear_cache(current->object());
+        if (States(current->object()).has(ATSPI_STATE_FOCUSED)) {
+            return focused_;
+        }
+        focused_ = nullptr;
+        needsWalk_ = true;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!ownWindowFocused_ && (needsWalk_ || now - lastWalk_ >= rewalkInterval)) {
+        needsWalk_ = false;
+        lastWalk_ = now;
+        focused_ = walk();
+    }
+    return focused_;
+}
+
+Element AtspiFocusTracker::walk() {
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    if (desktop == nullptr) {
+        return nullptr;
+    }
+    std::size_t budget = maxVisitedObjects;
+    Element found;
+    const int applications = childCount(desktop);
+    for (int a = 0; a < applications && !found && budget > 0; ++a) {
+        AtspiAccessible* application = child(desktop, a);
+        if (application == nullptr) {
+            continue;
+        }
+        const ProcessId pid = processes_.processId(application);
+        if (pid > 0 && pid != ownProcessId_) {
+            const int windows = std::min(childCount(application), maxWindowsPerApplication);
+            for (int w = 0; w < windows && !found && budget > 0; ++w) {
+                AtspiAccessible* window = child(application, w);
+                if (window == nullptr) {
+                    continue;
+                }
+                atspi_accessible_clear_cache(window);
+                if (States(window).has(ATSPI_STATE_ACTIVE)) {
+                    found = searchWindow(window, budget);
+                }
+                g_object_unref(window);
+            }
+        }
+        g_object_unref(application);
+    }
+    g_object_unref(desktop);
+    return found;
+}
+
+Element AtspiFocusTracker::searchWindow(AtspiAccessible* window, std::size_t& budget) {
+    // Depth first, in child order; only shown parts of the window, and no lists whose items
+    // the toolkit creates on demand.
+    std::vector<AtspiAccessible*> stack{static_cast<AtspiAccessible*>(g_object_ref(window))};
+    Element found;
+    while (!stack.empty()) {
+        AtspiAccessible* object = stack.back();
+        stack.pop_back();
+        if (!found && budget > 0) {
+            --budget;
+            const States states(object);
+            if (states.has(ATSPI_STATE_FOCUSED)) {
+                found = AtspiElement::retain(object);
+            } else if (object == window || (states.has(ATSPI_STATE_SHOWING) &&
+                                            !states.has(ATSPI_STATE_MANAGES_DESCENDANTS))) {
+                const int count = std::min(childCount(object), maxChildrenPerObject);
+                for (int i = count - 1; i >= 0; --i) {
+                    if (AtspiAccessible* next = child(object, i)) {
+                        stack.push_back(next);
+                    }
+                }
+            }
+        }
+        g_object_unref(object);
+    }
+    return found;
+}
+
+} // namespace penwright::linux_platform

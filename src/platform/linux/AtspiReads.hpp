@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/Geometry.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _AtspiAccessible AtspiAccessible;
+
+// Single reads of one libatspi object. Each failure (a vanished object, a D-Bus error, a missing
+// interface) gives an absent result; none is reported further.
+namespace penwright::linux_platform::atspi_reads {
+
+// The libatspi role name ("text", "check box", …).
+std::optional<std::string> roleName(AtspiAccessible* object);
+std::optional<std::string> localizedRoleName(AtspiAccessible* object);
+// Absent when empty.
+std::optional<std::string> name(AtspiAccessible* object);
+std::optional<std::string> description(AtspiAccessible* object);
+std::optional<std::string> accessibleId(AtspiAccessible* object);
+std::optional<std::string> objectAttribute(AtspiAccessible* object, const char* key);
+// The names of the objects this one is LABELLED_BY, joined with single spaces.
+std::optional<std::string> labelledByNames(AtspiAccessible* object);
+// The states (AtspiStateType values) the object reports now.
+std::optional<std::vector<int>> states(AtspiAccessible* object);
+bool hasInterface(AtspiAccessible* object, const char* interface);
+std::optional<std::string> text(AtspiAccessible* object);
+std::optional<double> currentValue(AtspiAccessible* object);
+std::optional<Rect> screenExtents(AtspiAccessible* object);
+
+} // namespace penwright::linux_platform::atspi_reads

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace penwright::linux_platform {
+
+// The role name the core reasons in for an AT-SPI role (its libatspi name, "text", "check box",
+// …, and whether the object is multi-line text):
+//
+//   text, entry                         AXTextField (AXTextArea when multi-line)
+//   password text                       AXSecureTextField (never filled: not a field role)
+//   combo box                           AXComboBox
+//   label, static                       AXStaticText
+//   panel, filler, section, form,
+//   grouping                            AXGroup
+//   heading                             AXHeading
+//   link                                AXLink
+//   check box                           AXCheckBox
+//   push button                         AXButton
+//   frame, window, dialog               AXWindow
+//   application                         AXApplication
+//   anything else                       "AX" and the name with each word capitalised
+//                                       ("drawing area" → "AXDrawingArea")
+std::string axRoleName(const std::string& atspiRoleName, bool multiLine);
+
+} // namespace penwright::linux_platform

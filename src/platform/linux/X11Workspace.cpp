@@ -1,0 +1,302 @@
+#include "platform/linux/X11Workspace.hpp"
+
+#include "platform/linux/X11Connection.hpp"
+#include "platform/linux/X11WorkspaceWindows.hpp"
+
+#include <X11/Xlib.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+namespace penwright::linux_platform {
+namespace {
+
+std::string procPath(ProcessId pid, const char* entry) {
+    return "/proc/" + std::to_string(pid) + "/" + entry;
+}
+
+bool processExists(ProcessId pid) {
+    std::error_code error;
+    return std::filesystem::exists(procPath(pid, ""), error);
+}
+
+std::string processName(ProcessId pid) {
+    std::ifstream in(procPath(pid, "comm"));
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+std::string executableName(ProcessId pid) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(procPath(pid, "exe"), error);
+    if (error) {
+        return processName(pid);
+    }
+    return target.filename().string();
+}
+
+// The process's start time (clock ticks after boot): tells a reused process id apart.
+unsigned long long startTime(ProcessId pid) {
+    std::ifstream in(procPath(pid, "stat"));
+    const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    // Fields after the name start at the third; the start time is the 22nd.
+    for (int index = 3; index <= 22 && (fields >> field); ++index) {
+        if (index == 22) {
+            return std::stoull(field);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+struct X11Workspace::Observers {
+    std::map<int, std::shared_ptr<std::function<void()>>> handlers;
+    int nextId = 1;
+};
+
+class X11Workspace::ActivationSubscription final : public Subscription {
+public:
+    ActivationSubscription(std::weak_ptr<Observers> observers, int id)
+        : observers_(std::move(observers)), id_(id) {}
+    ~ActivationSubscription() override {
+        if (const auto observers = observers_.lock()) {
+            observers->handlers.erase(id_);
+        }
+    }
+
+private:
+    std::weak_ptr<Observers> observers_;
+    int id_;
+};
+
+X11Workspace::X11Workspace(X11Connection& connection, ProcessId ownProcessId)
+    : connection_(connection),
+      ownProcessId_(ownProcessId != 0 ? ownProcessId : static_cast<ProcessId>(::getpid())),
+      observers_(std::make_shared<Observers>()) {}
+
+X11Workspace::~X11Workspace() {
+    if (handlerId_ != 0) {
+        connection_.removeHandler(handlerId_);
+    }
+}
+
+unsigned long X11Workspace::frontmostWindow() {
+    Display* display = connection_.display();
+    const Window root = connection_.rootWindow();
+    // A window manager keeps _NET_ACTIVE_WINDOW; 0 there means nothing is active (also briefly
+    // during a switch).
+    if (const auto active = x11_windows::cardinal(display, root, "_NET_ACTIVE_WINDOW")) {
+        if (*active == 0 || x11_windows::topLevel(display, *active) == 0) {
+            return 0;
+        }
+        return *active;
+    }
+    Window focus = None;
+    int revert = 0;
+    {
+        x11_windows::ErrorTrap trap(display);
+        XGetInputFocus(display, &focus, &revert);
+    }
+    if (focus == None || focus == PointerRoot) {
+        return 0;
+    }
+    const unsigned long top = x11_windows::topLevel(display, focus);
+    return top != 0 ? x11_windows::clientWindow(display, top) : 0;
+}
+
+std::optional<RunningApplication> X11Workspace::frontmostApplication() {
+    const unsigned long window = frontmostWindow();
+    if (window == 0) {
+        return std::nullopt;
+    }
+    const auto pid = x11_windows::processId(connection_.display(), window);
+    if (!pid) {
+        return std::nullopt;
+    }
+    return describe(*pid, window);
+}
+
+std::optional<RunningApplication> X11Workspace::runningApplication(ProcessId pid) {
+    if (pid <= 0 || (pid != ownProcessId_ && !processExists(pid))) {
+        return std::nullopt;
+    }
+    return describe(pid, 0);
+}
+
+RunningApplication X11Workspace::describe(ProcessId pid, unsigned long window) {
+    if (pid == ownProcessId_) {
+        return RunningApplication{pid, std::string(penwrightName),
+                                  std::string(penwrightBundleIdentifier)};
+    }
+    const unsigned long long started = startTime(pid);
+    if (const auto it = known_.find(pid);
+        it != known_.end() && it->second.startTime == started && it->second.fromWindow) {
+        return it->second.application;
+    }
+    if (window == 0) {
+        window = windowOf(pid);
+    }
+    const auto classHint =
+        window != 0 ? x11_windows::wmClass(connection_.display(), window) : std::nullopt;
+    const std::string instance = classHint ? classHint->first : "";
+    const std::string wmClass = classHint ? classHint->second : "";
+    const std::string executable = executableName(pid);
+
+    RunningApplication application{pid, std::nullopt, std::nullopt};
+    if (const DesktopEntry* entry = desktopEntry(instance, wmClass, executable)) {
+        application.bundleIdentifier = entry->id;
+        if (!entry->name.empty()) {
+            application.localizedName = entry->name;
+        }
+    }
+    if (!application.localizedName) {
+        const std::string name = !wmClass.empty() ? wmClass : processName(pid);
+        if (!name.empty()) {
+            application.localizedName = name;
+        }
+    }
+    if (!application.bundleIdentifier) {
+        const std::string identifier =
+            !instance.empty() ? instance : (!wmClass.empty() ? wmClass : executable);
+        if (!identifier.empty()) {
+            application.bundleIdentifier = identifier;
+        }
+    }
+
+    if (known_.size() > 256) {
+        std::erase_if(known_, [](const auto& item) { return !processExists(item.first); });
+    }
+    known_[pid] = Known{started, classHint.has_value(), application};
+    return application;
+}
+
+unsigned long X11Workspace::windowOf(ProcessId pid) {
+    Display* display = connection_.display();
+    auto candidates = x11_windows::cardinals(display, connection_.rootWindow(), "_NET_CLIENT_LIST");
+    if (candidates.empty()) {
+        candidates = x11_windows::topLevels(display);
+    }
+    for (const unsigned long window : candidates) {
+        const auto owner = x11_windows::cardinal(display, window, "_NET_WM_PID");
+        if (owner && static_cast<ProcessId>(*owner) == pid &&
+            x11_windows::wmClass(display, window)) {
+            return window;
+        }
+    }
+    return 0;
+}
+
+const DesktopEntry* X11Workspace::desktopEntry(const std::string& instance,
+                                               const std::string& wmClass,
+                                               const std::string& executable) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!entries_) {
+        entries_ = DesktopEntries::fromEnvironment();
+        entriesReadAt_ = now;
+    }
+    const DesktopEntry* entry = entries_->match(instance, wmClass, executable);
+    if (entry == nullptr && now - entriesReadAt_ >= entriesRefreshInterval) {
+        // An application installed since the last reading.
+        entries_ = DesktopEntries::fromEnvironment();
+        entriesReadAt_ = now;
+        entry = entries_->match(instance, wmClass, executable);
+    }
+    return entry;
+}
+
+// ---- activation ----
+
+std::unique_ptr<Subscription> X11Workspace::observeActivation(std::function<void()> handler) {
+    if (handlerId_ == 0) {
+        startWatching();
+    }
+    const int id = observers_->nextId++;
+    observers_->handlers[id] = std::make_shared<std::function<void()>>(std::move(handler));
+    return std::make_unique<ActivationSubscription>(observers_, id);
+}
+
+void X11Workspace::watchFocus(unsigned long window) {
+    Display* display = connection_.display();
+    x11_windows::ErrorTrap trap(display);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) != 0) {
+        XSelectInput(display, window, attributes.your_event_mask | FocusChangeMask);
+    }
+}
+
+void X11Workspace::startWatching() {
+    Display* display = connection_.display();
+    const Window root = connection_.rootWindow();
+    {
+        x11_windows::ErrorTrap trap(display);
+        XWindowAttributes attributes;
+        const long current =
+            XGetWindowAttributes(display, root, &attributes) != 0 ? attributes.your_event_mask : 0;
+        XSelectInput(display, root,
+                     current | PropertyChangeMask | SubstructureNotifyMask | FocusChangeMask);
+    }
+    for (const unsigned long window : x11_windows::topLevels(display)) {
+        watchFocus(window);
+    }
+    handlerId_ = connection_.addHandler([this](XEvent& event) {
+        handleEvent(event);
+        return false; // others may want the same event
+    });
+    const auto front = frontmostApplication();
+    lastFrontmost_ = front ? front->processIdentifier : 0;
+    XFlush(display);
+}
+
+void X11Workspace::handleEvent(const XEvent& event) {
+    switch (event.type) {
+    case PropertyNotify:
+        if (event.xproperty.window == connection_.rootWindow() &&
+            event.xproperty.atom == connection_.atom("_NET_ACTIVE_WINDOW")) {
+            activationMayHaveChanged();
+        }
+        break;
+    case CreateNotify:
+        if (event.xcreatewindow.parent == connection_.rootWindow()) {
+            watchFocus(event.xcreatewindow.window);
+        }
+        break;
+    case FocusIn:
+        activationMayHaveChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+void X11Workspace::activationMayHaveChanged() {
+    const unsigned long window = frontmostWindow();
+    const auto pid =
+        window != 0 ? x11_windows::processId(connection_.display(), window) : std::nullopt;
+    // Nothing in front (a switch in progress) is no change yet.
+    if (!pid || *pid == lastFrontmost_) {
+        return;
+    }
+    lastFrontmost_ = *pid;
+    std::vector<std::shared_ptr<std::function<void()>>> handlers;
+    for (const auto& [id, handler] : observers_->handlers) {
+        handlers.push_back(handler);
+    }
+    for (const auto& handler : handlers) {
+        if (*handler) {
+            (*handler)();
+        }
+    }
+}
+
+} // namespace penwright::linux_platform

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Runs a command on a private headless desktop, never the user's: a fresh HOME and XDG folders,
+# an Xvfb display, a private D-Bus session bus and the accessibility (AT-SPI) bus on it, with
+# accessibility switched on for every toolkit that starts inside. Everything started here is
+# stopped afterwards.
+#
+#   session.sh COMMAND [ARGUMENTS...]
+#
+# Exits with the command's status; 77 (skipped, reason printed) when the desktop cannot start.
+set -euo pipefail
+
+if [[ "${1:-}" == --inside ]]; then
+  # Inside the private session bus: bring up the accessibility bus, then run the command.
+  shift
+  # The bus daemons' activation chatter went to a log; the command gets the real stderr back.
+  exec 2>&4 4>&-
+  # The first GetAddress call activates the bus launcher and waits until the bus is up.
+  address=""
+  for _ in $(seq 20); do
+    if address=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+      --method org.a11y.Bus.GetAddress 2>"$XDG_RUNTIME_DIR/a11y.log"); then
+      break
+    fi
+    address=""
+    sleep 0.1
+  done
+  if [[ -z "$address" ]]; then
+    echo "SKIPPED: the accessibility bus (at-spi-bus-launcher) did not start:"
+    cat "$XDG_RUNTIME_DIR/a11y.log"
+    exit 77
+  fi
+  # Toolkits read this at start-up; only a session that says "on" gets accessible apps.
+  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  # Tells the desktop tests they run here.
+  export PENWRIGHT_TEST_DESKTOP=1
+  status=0
+  "$@" || status=$?
+  exit "$status"
+fi
+
+(($# > 0)) || {
+  echo "usage: session.sh COMMAND [ARGUMENTS...]" >&2
+  exit 64
+}
+# Listing a test binary's tests touches no desktop.
+for argument in "$@"; do
+  if [[ "$argument" == --gtest_list_tests ]]; then
+    exec "$@"
+  fi
+done
+for tool in Xvfb dbus-run-session dbus-daemon gdbus; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed (scripts/install-deps installs it)"
+    exit 77
+  fi
+done
+if [[ ! -x /usr/libexec/at-spi-bus-launcher ]]; then
+  echo "SKIPPED: at-spi2-core is not installed (scripts/install-deps installs it)"
+  exit 77
+fi
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/penwright-desktop.XXXXXX")
+xvfb_pid=""
+cleanup() {
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+export HOME=$scratch/home
+export XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
+export XDG_RUNTIME_DIR=$scratch/run
+# Without this the accessibility launcher would persist its switch into the user's dconf.
+export GSETTINGS_BACKEND=memory
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY NO_AT_BRIDGE GTK_A11Y
+unset SESSION_MANAGER XAUTHORITY
+export GDK_BACKEND=x11 QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
+# Xvfb picks a free display and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+  3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [[ -s "$scratch/display" ]] && break
+  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    break
+  fi
+  sleep 0.05
+done
+if [[ ! -s "$scratch/display" ]]; then
+  echo "SKIPPED: Xvfb could not start:"
+  cat "$scratch/xvfb.log"
+  exit 77
+fi
+export DISPLAY=":$(head -n1 "$scratch/display")"
+
+self="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
+# A child, not exec: the cleanup above must still run when the session ends.
+status=0
+dbus-run-session -- "$self" --inside "$@" 4>&2 2>"$scratch/dbus.log" || status=$?
+exit "$status"
