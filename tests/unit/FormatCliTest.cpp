@@ -1,0 +1,74 @@
+#include "support/RunProcess.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace penwright {
+namespace {
+
+using test_support::runProcess;
+
+struct CliCase {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string out;
+};
+
+std::string joined(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const auto& argument : arguments) {
+        text += " [" + argument + "]";
+    }
+    return text;
+}
+
+TEST(FormatCli, PrintsTheFormattedValue) {
+    const CliCase cases[] = {
+        {{"format", "+1 (555) 123-4567", "--type", "phone", "--metadata", "No country code"},
+         0,
+         "5551234567\n"},
+        {{"format", "--type=workPhone", "--metadata=digits only", "+1 (555) 123-4567"},
+         0,
+         "15551234567\n"},
+        {{"format", "+1 (555) 123-4567", "--type", "phone"}, 0, "+1 (555) 123-4567\n"},
+        {{"format", "https://www.example.com/a", "--type", "website", "--metadata", "Domain"},
+         0,
+         "www.example.com\n"},
+        {{"format", "sw1a 1aa", "--type", "postalCode"}, 0, "SW1A 1AA\n"},
+        {{"format", "--type", "nameSuffix", "--", "--Jr."}, 0, "--Jr\n"},
+        {{"format", "", "--type", "email"}, 0, "\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = runProcess(PENWRIGHT_CLI_PATH, c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << joined(c.arguments);
+        EXPECT_EQ(result.out, c.out) << joined(c.arguments);
+        EXPECT_EQ(result.err, "") << joined(c.arguments);
+    }
+}
+
+TEST(FormatCli, WrongUsageAndInvalidInput) {
+    const CliCase cases[] = {
+        {{"format"}, 64, ""},
+        {{"format", "555"}, 64, ""},
+        {{"format", "--type", "phone"}, 64, ""},
+        {{"format", "555", "--type"}, 64, ""},
+        {{"format", "555", "666", "--type", "phone"}, 64, ""},
+        {{"format", "555", "--type", "phone", "--type", "email"}, 64, ""},
+        {{"format", "555", "--type", "phone", "--hint", "x"}, 64, ""},
+        {{"format", "555", "--type", "telephone"}, 2, ""},
+        {{"format", "555", "--type", "Phone"}, 2, ""},
+        {{"format", "bad \xFF byte", "--type", "phone"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        const auto result = runProcess(PENWRIGHT_CLI_PATH, c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << joined(c.arguments);
+        EXPECT_EQ(result.out, c.out) << joined(c.arguments);
+        // One line that explains the problem.
+        ASSERT_FALSE(result.err.empty()) << joined(c.arguments);
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << joined(c.arguments);
+    }
+}
+
+} // namespace
+} // namespace penwright
