@@ -166,7 +166,9 @@ struct Malformed {
 };
 
 // Names the case in test output (the default prints raw bytes, which differ per run).
-void PrintTo(const Malformed& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const Malformed& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class AppDataJsonFailure : public testing::TestWithParam<Malformed> {};
 

@@ -20,7 +20,9 @@ struct LookupCase {
 };
 
 // Names the case in test output (the default prints raw bytes, which differ per run).
-void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const LookupCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class ProfileValueLookup : public testing::TestWithParam<LookupCase> {};
 
