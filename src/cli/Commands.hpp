@@ -10,6 +10,8 @@ namespace penwright::cli {
 inline constexpr int exitOk = 0;
 inline constexpr int exitInvalidInput = 2;
 inline constexpr int exitUsage = 64;
+// The desktop the command needs is not there (no X display) or did not answer in time.
+inline constexpr int exitUnavailable = 69;
 
 struct Io {
     std::istream& in;
@@ -29,5 +31,7 @@ int appdataCommand(const Arguments& args, Io& io);
 int rankCommand(const Arguments& args, Io& io);
 int parseCommand(const Arguments& args, Io& io);
 int vaultCommand(const Arguments& args, Io& io);
+int inspectCommand(const Arguments& args, Io& io);
+int fillCommand(const Arguments& args, Io& io);
 
 } // namespace penwright::cli

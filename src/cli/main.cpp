@@ -36,6 +36,13 @@ constexpr CommandEntry commands[] = {
     {"vault", vaultCommand,
      "vault read FILE [--key-file K]      the decrypted vault as AppData JSON\n"
      "  vault write FILE [--key-file K]     encrypt an AppData JSON document (stdin) into FILE"},
+    {"inspect", inspectCommand,
+     "inspect                             the focused control as Penwright reads it (never its\n"
+     "                                      value), or null"},
+    {"fill", fillCommand,
+     "fill [--form] [--ocr] --data APPDATA.json\n"
+     "                                    fill the focused control (--form: its window's blank\n"
+     "                                      fields) from that data; prints the outcome"},
 };
 
 void printHelp(std::ostream& out) {
@@ -44,7 +51,7 @@ void printHelp(std::ostream& out) {
     for (const auto& command : commands) {
         out << "  " << command.usage << '\n';
     }
-    out << "\nExit status: 0 success, 2 invalid input, 64 wrong usage.\n";
+    out << "\nExit status: 0 success, 2 invalid input, 64 wrong usage, 69 no desktop.\n";
 }
 
 } // namespace

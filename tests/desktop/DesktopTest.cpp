@@ -16,6 +16,7 @@ void DesktopTest::SetUp() {
     ASSERT_NE(x11, nullptr) << "no X display";
     accessibility = std::make_unique<linux_platform::AtspiAccessibility>(*scheduler);
     workspace = std::make_unique<linux_platform::X11Workspace>(*x11);
+    accessibility->setFrontmostProcess([this] { return workspace->frontmostProcessId(); });
 }
 
 void DesktopTest::TearDown() {

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <sys/types.h>
 
@@ -42,5 +43,8 @@ private:
 };
 
 const char* toolkitName(Toolkit toolkit);
+inline void PrintTo(Toolkit toolkit, std::ostream* out) {
+    *out << toolkitName(toolkit);
+}
 
 } // namespace penwright::desktop_test

@@ -77,6 +77,11 @@ public:
     std::unique_ptr<Subscription> observe(ProcessId pid, std::function<void()> handler) override;
 
     ProcessId ownProcessId() const { return ownProcessId_; }
+    // Which process the window system has in front (X11Workspace::frontmostProcessId): the
+    // focused control is looked for there, whatever stale focus other toolkits still report.
+    void setFrontmostProcess(AtspiFocusTracker::FrontmostProcess frontmost) {
+        focusTracker_.setFrontmostProcess(std::move(frontmost));
+    }
 
 private:
     struct Observers;

@@ -83,26 +83,59 @@ void AtspiFocusTracker::handle(const AtspiEvent& event) {
     }
 }
 
+std::optional<ProcessId> AtspiFocusTracker::accessibleFront() {
+    const auto front = frontmost_ ? frontmost_() : std::nullopt;
+    if (!front || *front <= 0) {
+        return std::nullopt;
+    }
+    if (*front == ownProcessId_) {
+        return front;
+    }
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    if (desktop == nullptr) {
+        return std::nullopt;
+    }
+    bool found = false;
+    const int applications = childCount(desktop);
+    for (int a = 0; a < applications && !found; ++a) {
+        if (AtspiAccessible* application = child(desktop, a)) {
+            found = processes_.processId(application) == *front;
+            g_object_unref(application);
+        }
+    }
+    g_object_unref(desktop);
+    return found ? front : std::nullopt;
+}
+
 Element AtspiFocusTracker::focused() {
+    const auto front = accessibleFront();
+    if (front == ownProcessId_) {
+        return nullptr;
+    }
     if (const auto* current = AtspiElement::from(focused_)) {
         // Re-read the states: a missed event must not leave a control that lost focus here.
         atspi_accessible_clear_cache(current->object());
-        if (States(current->object()).has(ATSPI_STATE_FOCUSED)) {
+        if (States(current->object()).has(ATSPI_STATE_FOCUSED) &&
+            (!front || processes_.processId(current->object()) == *front)) {
             return focused_;
         }
         focused_ = nullptr;
         needsWalk_ = true;
     }
+    if (ownWindowFocused_ && !front) {
+        return nullptr;
+    }
     const auto now = std::chrono::steady_clock::now();
-    if (!ownWindowFocused_ && (needsWalk_ || now - lastWalk_ >= rewalkInterval)) {
+    if (needsWalk_ || now - lastWalk_ >= rewalkInterval || front.value_or(0) != lastWalkFront_) {
         needsWalk_ = false;
         lastWalk_ = now;
-        focused_ = walk();
+        lastWalkFront_ = front.value_or(0);
+        focused_ = walk(front);
     }
     return focused_;
 }
 
-Element AtspiFocusTracker::walk() {
+Element AtspiFocusTracker::walk(std::optional<ProcessId> front) {
     AtspiAccessible* desktop = atspi_get_desktop(0);
     if (desktop == nullptr) {
         return nullptr;
@@ -116,7 +149,9 @@ Element AtspiFocusTracker::walk() {
             continue;
         }
         const ProcessId pid = processes_.processId(application);
-        if (pid > 0 && pid != ownProcessId_) {
+        const bool candidate = front ? pid == *front : pid > 0 && pid != ownProcessId_;
+        if (candidate) {
+            // The front application's windows all count: its ACTIVE state may lag behind.
             const int windows = std::min(childCount(application), maxWindowsPerApplication);
             for (int w = 0; w < windows && !found && budget > 0; ++w) {
                 AtspiAccessible* window = child(application, w);
@@ -124,7 +159,7 @@ Element AtspiFocusTracker::walk() {
                     continue;
                 }
                 atspi_accessible_clear_cache(window);
-                if (States(window).has(ATSPI_STATE_ACTIVE)) {
+                if (front || States(window).has(ATSPI_STATE_ACTIVE)) {
                     found = searchWindow(window, budget);
                 }
                 g_object_unref(window);

@@ -115,6 +115,14 @@ unsigned long X11Workspace::frontmostWindow() {
     return top != 0 ? x11_windows::clientWindow(display, top) : 0;
 }
 
+std::optional<ProcessId> X11Workspace::frontmostProcessId() {
+    const unsigned long window = frontmostWindow();
+    if (window == 0) {
+        return std::nullopt;
+    }
+    return x11_windows::processId(connection_.display(), window);
+}
+
 std::optional<RunningApplication> X11Workspace::frontmostApplication() {
     const unsigned long window = frontmostWindow();
     if (window == 0) {
@@ -253,8 +261,7 @@ void X11Workspace::startWatching() {
         handleEvent(event);
         return false; // others may want the same event
     });
-    const auto front = frontmostApplication();
-    lastFrontmost_ = front ? front->processIdentifier : 0;
+    lastFrontmost_ = frontmostProcessId().value_or(0);
     XFlush(display);
 }
 
@@ -280,19 +287,24 @@ void X11Workspace::handleEvent(const XEvent& event) {
 }
 
 void X11Workspace::activationMayHaveChanged() {
-    const unsigned long window = frontmostWindow();
-    const auto pid =
-        window != 0 ? x11_windows::processId(connection_.display(), window) : std::nullopt;
+    const auto pid = frontmostProcessId();
     // Nothing in front (a switch in progress) is no change yet.
     if (!pid || *pid == lastFrontmost_) {
         return;
     }
     lastFrontmost_ = *pid;
-    std::vector<std::shared_ptr<std::function<void()>>> handlers;
+    // A handler may drop its own or another subscription: each is looked up before its call.
+    std::vector<int> ids;
     for (const auto& [id, handler] : observers_->handlers) {
-        handlers.push_back(handler);
+        ids.push_back(id);
     }
-    for (const auto& handler : handlers) {
+    const std::shared_ptr<Observers> observers = observers_;
+    for (const int id : ids) {
+        const auto it = observers->handlers.find(id);
+        if (it == observers->handlers.end()) {
+            continue;
+        }
+        const auto handler = it->second;
         if (*handler) {
             (*handler)();
         }

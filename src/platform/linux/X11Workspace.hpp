@@ -57,6 +57,8 @@ public:
 
     // The frontmost application's window (its client window), 0 when none.
     unsigned long frontmostWindow();
+    // The frontmost application's process, without naming it.
+    std::optional<ProcessId> frontmostProcessId();
 
 private:
     struct Observers;

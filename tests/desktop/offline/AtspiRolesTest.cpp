@@ -1,6 +1,7 @@
 #include "platform/linux/AtspiRoles.hpp"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace penwright::linux_platform {
 namespace {
@@ -10,6 +11,10 @@ struct RoleCase {
     bool multiLine;
     const char* expected;
 };
+
+void PrintTo(const RoleCase& role, std::ostream* out) {
+    *out << '"' << role.atspiRole << '"' << (role.multiLine ? " multi-line" : "");
+}
 
 class AtspiRoles : public ::testing::TestWithParam<RoleCase> {};
 

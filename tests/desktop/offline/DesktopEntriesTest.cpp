@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <unistd.h>
 
 namespace penwright::linux_platform {
@@ -36,6 +37,10 @@ struct LanguageCase {
     const char* language;
     const char* expectedName;
 };
+
+void PrintTo(const LanguageCase& language, std::ostream* out) {
+    *out << '"' << language.language << '"';
+}
 
 class DesktopEntryNames : public ::testing::TestWithParam<LanguageCase> {};
 
@@ -117,6 +122,10 @@ struct MatchCase {
     const char* executable;
     const char* expectedId; // "" for none
 };
+
+void PrintTo(const MatchCase& match, std::ostream* out) {
+    *out << match.description;
+}
 
 class DesktopEntryMatching : public ::testing::TestWithParam<MatchCase> {
 protected:

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/PlatformServices.hpp"
+#include "platform/linux/AtspiAccessibility.hpp"
+#include "platform/linux/GlibScheduler.hpp"
+#include "platform/linux/X11Connection.hpp"
+#include "platform/linux/X11Workspace.hpp"
+
+#include <iosfwd>
+#include <memory>
+
+namespace penwright::cli {
+
+// The real desktop for the commands that act on it (inspect, fill): the GLib main loop, the X
+// display, AT-SPI and the workspace, plus the clipboard, keyboard and screen services.
+class DesktopSession {
+public:
+    // Absent, with the reason on `err`, when no X display can be opened.
+    static std::unique_ptr<DesktopSession> open(std::ostream& err);
+    ~DesktopSession();
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    linux_platform::GlibScheduler& scheduler() { return scheduler_; }
+    linux_platform::AtspiAccessibility& accessibility() { return accessibility_; }
+    linux_platform::X11Workspace& workspace() { return workspace_; }
+    PlatformServices services();
+
+private:
+    struct OtherServices;
+    explicit DesktopSession(std::unique_ptr<linux_platform::X11Connection> x11);
+
+    linux_platform::GlibScheduler scheduler_;
+    std::unique_ptr<linux_platform::X11Connection> x11_;
+    linux_platform::AtspiAccessibility accessibility_;
+    linux_platform::X11Workspace workspace_;
+    std::unique_ptr<OtherServices> others_;
+};
+
+} // namespace penwright::cli

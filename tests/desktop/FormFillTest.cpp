@@ -1,0 +1,165 @@
+#include "desktop/DesktopTest.hpp"
+#include "fill/AutofillEngine.hpp"
+#include "platform/TaskScope.hpp"
+#include "platform/linux/AtspiStatus.hpp"
+#include "platform/sim/SimDesktop.hpp"
+#include "support/Printers.hpp"
+
+#include <gtest/gtest.h>
+
+namespace penwright::desktop_test {
+namespace {
+
+// The fill engine on the real desktop: AT-SPI accessibility and the X11 workspace. The forms
+// take every value directly, so the pasteboard, keyboard and screen services are never used
+// here: in-memory stand-ins serve for them.
+class FormFill : public DesktopTest, public ::testing::WithParamInterface<Toolkit> {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        engine = std::make_unique<AutofillEngine>(
+            PlatformServices{*scheduler, *accessibility, *workspace, *accessibility, standIns,
+                             standIns, standIns, standIns},
+            std::weak_ptr<OwnWriteMarking>());
+        app = launch(GetParam());
+        focusWindow(*app);
+        blank = app->dump();
+    }
+    void TearDown() override {
+        engine.reset();
+        app.reset();
+        DesktopTest::TearDown();
+    }
+
+    FillSources sources() const {
+        UserProfile personal(personalId, ProfileKind::personal, "Personal",
+                             {{FieldType::email, "jane.doe@example.com"},
+                              {FieldType::phone, "+1 555 0100"},
+                              {FieldType::company, "Acme Tools"},
+                              {FieldType::city, "Shelbyville"},
+                              {FieldType::addressLine1, "12 Oak Street"},
+                              {FieldType::postalCode, "90210"}},
+                             {}, Instant{0});
+        UserProfile work(Uuid::random(), ProfileKind::work, "Work",
+                         {{FieldType::email, "jane@acme.example"}}, {}, Instant{0});
+        return FillSources{{personal, work}, personalId, {}, {}};
+    }
+
+    FillOutcome run(Task<FillOutcome> task) {
+        TaskScope scope;
+        std::optional<FillOutcome> outcome;
+        scope.spawn<FillOutcome>(std::move(task), [&](FillOutcome done) { outcome = done; });
+        EXPECT_TRUE(runUntil([&] { return outcome.has_value(); }, 10)) << "the fill never ended";
+        return outcome.value_or(FillOutcome{});
+    }
+
+    void focusOn(const ControlPoint& point) {
+        ASSERT_TRUE(focusControl(controlAt(*app, point.x, point.y))) << point.name;
+    }
+
+    Uuid personalId = Uuid::random();
+    sim::SimDesktop standIns;
+    std::unique_ptr<AutofillEngine> engine;
+    std::unique_ptr<FormApp> app;
+    std::map<std::string, std::string> blank;
+};
+
+struct FilledField {
+    ControlPoint point;
+    FieldType type;
+    const char* value;
+};
+
+TEST_P(FormFill, FillsTheFocusedFieldFromTheActiveProfileAndUndoes) {
+    const FilledField fields[] = {
+        {emailPoint, FieldType::email, "jane.doe@example.com"},
+        {phonePoint, FieldType::phone, "+1 555 0100"},
+        {companyPoint, FieldType::company, "Acme Tools"},
+        {streetPoint, FieldType::addressLine1, "12 Oak Street"},
+        {postalCodePoint, FieldType::postalCode, "90210"},
+    };
+    for (const FilledField& field : fields) {
+        SCOPED_TRACE(field.point.name);
+        focusOn(field.point);
+        const FillOutcome outcome = run(engine->fillFocusedField(sources(), false, false));
+        EXPECT_EQ(outcome.status, FillStatus::filled);
+        EXPECT_EQ(outcome.fieldType, field.type);
+        EXPECT_EQ(outcome.source, CandidateSource::profile);
+        EXPECT_EQ(outcome.sourceName, "Personal");
+        EXPECT_EQ(outcome.filledCount, 1);
+        auto expected = blank;
+        expected[field.point.name] = field.value;
+        EXPECT_EQ(app->dump(), expected);
+
+        EXPECT_EQ(engine->undoLastFill().status, FillStatus::undone);
+        EXPECT_EQ(app->dump(), blank);
+    }
+}
+
+struct RefusedField {
+    ControlPoint point;
+    FillStatus status;
+    FieldType type;
+};
+
+TEST_P(FormFill, LeavesAloneWhatMustNotBeFilled) {
+    const RefusedField fields[] = {
+        // A password field is no field to fill at all. (First: once another field was seen,
+        // the engine falls back to that one.)
+        {passwordPoint, FillStatus::noFocusedEditableField, FieldType::unknown},
+        {cityPoint, FillStatus::fieldAlreadyHasValue, FieldType::city},
+        {agreePoint, FillStatus::blockedAction, FieldType::consent},
+        // Without OCR nothing tells what the painted label says.
+        {paintedPoint, FillStatus::unknownField, FieldType::unknown},
+    };
+    for (const RefusedField& field : fields) {
+        SCOPED_TRACE(field.point.name);
+        focusOn(field.point);
+        const FillOutcome outcome = run(engine->fillFocusedField(sources(), false, false));
+        EXPECT_EQ(outcome.status, field.status);
+        EXPECT_EQ(outcome.fieldType, field.type);
+        EXPECT_EQ(outcome.filledCount, 0);
+        EXPECT_EQ(app->dump(), blank);
+    }
+    EXPECT_FALSE(engine->canUndo());
+}
+
+TEST_P(FormFill, FillsEveryRecognisedBlankFieldAndUndoRestoresThem) {
+    focusOn(emailPoint);
+    const FillOutcome outcome = run(engine->fillForm(sources(), false));
+    EXPECT_EQ(outcome.status, FillStatus::filledForm);
+    EXPECT_EQ(outcome.filledCount, 5);
+    auto expected = blank;
+    expected["email"] = "jane.doe@example.com";
+    expected["phone"] = "+1 555 0100";
+    expected["company"] = "Acme Tools";
+    expected["street"] = "12 Oak Street";
+    expected["postalCode"] = "90210";
+    // The prefilled city, the password, the painted field and the consent box keep their state.
+    EXPECT_EQ(app->dump(), expected);
+
+    const FillOutcome undone = engine->undoLastFill();
+    EXPECT_EQ(undone.status, FillStatus::undone);
+    EXPECT_EQ(undone.filledCount, 5);
+    EXPECT_EQ(app->dump(), blank);
+    EXPECT_EQ(engine->undoLastFill().status, FillStatus::nothingToUndo);
+}
+
+TEST_P(FormFill, WithoutTheSessionSwitchNothingIsFilled) {
+    focusOn(emailPoint);
+    ASSERT_TRUE(linux_platform::atspi_status::setEnabled(false));
+    const FillOutcome outcome = run(engine->fillFocusedField(sources(), false, false));
+    EXPECT_EQ(outcome.status, FillStatus::noAccessibility);
+    EXPECT_EQ(app->dump(), blank);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FormFill, ::testing::Values(Toolkit::qt, Toolkit::gtk),
+                         [](const auto& testInfo) {
+                             return std::string(toolkitName(testInfo.param));
+                         });
+
+} // namespace
+} // namespace penwright::desktop_test
