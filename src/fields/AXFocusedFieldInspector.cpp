@@ -1,0 +1,310 @@
+#include "fields/AXFocusedFieldInspector.hpp"
+
+#include "fields/DecimalText.hpp"
+#include "fields/FieldSemanticDeriver.hpp"
+#include "fields/GapDistance.hpp"
+#include "fields/TextClassifier.hpp"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+namespace penwright {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> fieldRoles{
+    "AXTextField",   "AXTextArea",  "AXComboBox", "AXPopUpButton",
+    "AXSearchField", "AXDateField", "AXTextView"};
+
+constexpr std::array<std::string_view, 4> labelRoles{"AXStaticText", "AXGroup", "AXHeading",
+                                                     "AXLink"};
+
+template <std::size_t N>
+bool contains(const std::array<std::string_view, N>& list, std::string_view text) {
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+// Every present piece normalised; empty results and exact repeats of an earlier piece dropped.
+std::string joinedMetadata(std::initializer_list<const std::optional<std::string>*> pieces) {
+    std::vector<std::string> kept;
+    for (const auto* piece : pieces) {
+        if (!piece->has_value()) {
+            continue;
+        }
+        std::string normalized = TextClassifier::normalize(**piece);
+        if (normalized.empty() || std::find(kept.begin(), kept.end(), normalized) != kept.end()) {
+            continue;
+        }
+        kept.push_back(std::move(normalized));
+    }
+    std::string joined;
+    for (const auto& text : kept) {
+        if (!joined.empty()) {
+            joined += " | ";
+        }
+        joined += text;
+    }
+    return joined;
+}
+
+// The present pieces joined with single spaces, as they are.
+std::string joinedPresent(std::initializer_list<const std::optional<std::string>*> pieces) {
+    std::string joined;
+    bool first = true;
+    for (const auto* piece : pieces) {
+        if (!piece->has_value()) {
+            continue;
+        }
+        if (!first) {
+            joined.push_back(' ');
+        }
+        joined += **piece;
+        first = false;
+    }
+    return joined;
+}
+
+} // namespace
+
+AXFocusedFieldInspector::AXFocusedFieldInspector(AccessibilityProviding& accessibility,
+                                                 WorkspaceProviding& workspace)
+    : AXFocusedFieldInspector(accessibility, workspace, workspace.ownProcessId()) {}
+
+AXFocusedFieldInspector::AXFocusedFieldInspector(AccessibilityProviding& accessibility,
+                                                 WorkspaceProviding& workspace,
+                                                 ProcessId ownProcessId)
+    : accessibility_(accessibility), workspace_(workspace), ownProcessId_(ownProcessId) {}
+
+bool AXFocusedFieldInspector::isTrusted() const {
+    return accessibility_.isTrusted();
+}
+
+bool AXFocusedFieldInspector::requestTrustPrompt() const {
+    return accessibility_.requestTrust();
+}
+
+std::optional<AXFocusedField> AXFocusedFieldInspector::focusedField() const {
+    if (!accessibility_.isTrusted()) {
+        return std::nullopt;
+    }
+    const Element focused = accessibility_.focusedElement();
+    if (!focused) {
+        return std::nullopt;
+    }
+    return inspect(focused);
+}
+
+std::vector<AXFocusedField> AXFocusedFieldInspector::editableFields(ProcessId pid,
+                                                                    std::size_t limit) const {
+    std::vector<AXFocusedField> fields;
+    if (!accessibility_.isTrusted() || pid <= 0 || (ownProcessId_ != 0 && pid == ownProcessId_)) {
+        return fields;
+    }
+    const Element application = accessibility_.applicationElement(pid);
+    if (!application) {
+        return fields;
+    }
+    auto window = copyAttribute(application, AXAttribute::focusedWindow);
+    if (!window) {
+        window = copyAttribute(application, AXAttribute::mainWindow);
+    }
+    const auto* root = window ? std::get_if<Element>(&*window) : nullptr;
+    if (root == nullptr || !*root) {
+        return fields;
+    }
+
+    std::deque<Element> queue{*root};
+    std::size_t visited = 0;
+    while (!queue.empty() && fields.size() < limit && visited < maxVisitedElements) {
+        const Element element = std::move(queue.front());
+        queue.pop_front();
+        ++visited;
+        if (auto field = inspect(element)) {
+            fields.push_back(std::move(*field));
+        }
+        const auto children = copyAttribute(element, AXAttribute::children);
+        if (const auto* list = children ? std::get_if<std::vector<Element>>(&*children) : nullptr) {
+            const std::size_t count = std::min(list->size(), maxChildrenPerElement);
+            queue.insert(queue.end(), list->begin(),
+                         list->begin() + static_cast<std::ptrdiff_t>(count));
+        }
+    }
+    return fields;
+}
+
+std::optional<AXFocusedField> AXFocusedFieldInspector::inspect(const Element& element) const {
+    if (!element) {
+        return std::nullopt;
+    }
+    // Acceptance only needs the role and editability, so it is decided before the costlier
+    // reads; the window search rejects most elements here.
+    std::string role = stringAttribute(element, AXAttribute::role).value_or("");
+    const bool isEditable = accessibility_.isValueSettable(element);
+    if (!isAcceptedAsField(element, role, isEditable)) {
+        return std::nullopt;
+    }
+
+    const auto title = stringAttribute(element, AXAttribute::title);
+    const auto description = stringAttribute(element, AXAttribute::description);
+    const auto placeholder = stringAttribute(element, AXAttribute::placeholder);
+    const auto help = stringAttribute(element, AXAttribute::help);
+    const auto roleDescription = stringAttribute(element, AXAttribute::roleDescription);
+    const auto identifier = stringAttribute(element, AXAttribute::identifier);
+    auto frame = frameAttribute(element);
+    const auto nearby = nearbyContext(element, frame);
+
+    AXFocusedField field;
+    field.element = element;
+    field.role = std::move(role);
+    field.metadata = joinedMetadata(
+        {&title, &description, &placeholder, &help, &roleDescription, &identifier, &nearby});
+    const std::string context = joinedPresent({&help, &identifier, &nearby});
+    auto view = [](const std::optional<std::string>& text) -> std::optional<std::string_view> {
+        if (!text) {
+            return std::nullopt;
+        }
+        return std::string_view(*text);
+    };
+    field.semanticType =
+        FieldSemanticDeriver::derive(view(title), view(description), view(placeholder), context);
+    field.currentValue = valueString(element, AXAttribute::value);
+    field.frame = std::move(frame);
+    field.isEditable = isEditable;
+
+    const ProcessId pid = accessibility_.processId(element);
+    if (const auto application = owningApplication(pid)) {
+        field.applicationName = application->localizedName;
+        field.applicationBundleIdentifier = application->bundleIdentifier;
+    }
+    field.processIdentifier = pid;
+    field.elementToken = accessibility_.token(element);
+    return field;
+}
+
+bool AXFocusedFieldInspector::isAcceptedAsField(const Element& element, const std::string& role,
+                                                bool isEditable) const {
+    if (isEditable || contains(fieldRoles, role)) {
+        return true;
+    }
+    const auto editable = copyAttribute(element, AXAttribute::editable);
+    const auto* flag = editable ? std::get_if<bool>(&*editable) : nullptr;
+    return flag != nullptr && *flag;
+}
+
+std::optional<RunningApplication> AXFocusedFieldInspector::owningApplication(ProcessId pid) const {
+    return pid > 0 ? workspace_.runningApplication(pid) : workspace_.frontmostApplication();
+}
+
+// ---- readers ----
+
+std::optional<AttributeValue> AXFocusedFieldInspector::copyAttribute(const Element& element,
+                                                                     AXAttribute attribute) const {
+    return accessibility_.attribute(element, attribute);
+}
+
+std::optional<Element> AXFocusedFieldInspector::elementAttribute(const Element& element,
+                                                                 AXAttribute attribute) const {
+    const auto value = copyAttribute(element, attribute);
+    const auto* found = value ? std::get_if<Element>(&*value) : nullptr;
+    if (found == nullptr || !*found) {
+        return std::nullopt;
+    }
+    return *found;
+}
+
+std::optional<std::string> AXFocusedFieldInspector::stringAttribute(const Element& element,
+                                                                    AXAttribute attribute) const {
+    auto value = copyAttribute(element, attribute);
+    auto* text = value ? std::get_if<std::string>(&*value) : nullptr;
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    return std::move(*text);
+}
+
+std::optional<std::string> AXFocusedFieldInspector::valueString(const Element& element,
+                                                                AXAttribute attribute) const {
+    auto value = copyAttribute(element, attribute);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (auto* text = std::get_if<std::string>(&*value)) {
+        return std::move(*text);
+    }
+    if (const auto* number = std::get_if<double>(&*value)) {
+        return decimalText(*number);
+    }
+    return std::nullopt;
+}
+
+std::optional<Rect> AXFocusedFieldInspector::frameAttribute(const Element& element) const {
+    return accessibility_.frame(element);
+}
+
+std::optional<std::string>
+AXFocusedFieldInspector::nearbyContext(const Element& element,
+                                       const std::optional<Rect>& frame) const {
+    const auto parent = elementAttribute(element, AXAttribute::parent);
+    if (!parent) {
+        return std::nullopt;
+    }
+    std::vector<std::string> texts;
+    for (const auto attribute : {AXAttribute::title, AXAttribute::description}) {
+        if (auto text = stringAttribute(*parent, attribute)) {
+            texts.push_back(std::move(*text));
+        }
+    }
+
+    const auto children = frame ? copyAttribute(*parent, AXAttribute::children) : std::nullopt;
+    if (const auto* siblings = children ? std::get_if<std::vector<Element>>(&*children) : nullptr) {
+        std::vector<std::pair<double, std::string>> labels;
+        const std::size_t count = std::min(siblings->size(), maxConsideredSiblings);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Element& sibling = (*siblings)[i];
+            if (!contains(labelRoles, stringAttribute(sibling, AXAttribute::role).value_or(""))) {
+                continue;
+            }
+            const auto siblingFrame = frameAttribute(sibling);
+            if (!siblingFrame) {
+                continue;
+            }
+            const double distance = gapDistance(*siblingFrame, *frame);
+            if (!(distance < nearbyDistanceLimit)) {
+                continue;
+            }
+            auto text = stringAttribute(sibling, AXAttribute::title);
+            if (!text) {
+                text = valueString(sibling, AXAttribute::value);
+            }
+            if (!text) {
+                text = stringAttribute(sibling, AXAttribute::description);
+            }
+            if (!text || TextClassifier::normalize(*text).empty()) {
+                continue;
+            }
+            labels.emplace_back(distance, std::move(*text));
+        }
+        std::stable_sort(labels.begin(), labels.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const std::size_t kept = std::min(labels.size(), maxNearbyTexts);
+        for (std::size_t i = 0; i < kept; ++i) {
+            texts.push_back(std::move(labels[i].second));
+        }
+    }
+
+    if (texts.empty()) {
+        return std::nullopt;
+    }
+    std::string joined = std::move(texts.front());
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        joined.push_back(' ');
+        joined += texts[i];
+    }
+    return joined;
+}
+
+} // namespace penwright

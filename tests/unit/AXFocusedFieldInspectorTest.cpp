@@ -1,0 +1,749 @@
+#include "fields/AXFocusedFieldInspector.hpp"
+
+#include "fields/DecimalText.hpp"
+#include "fields/GapDistance.hpp"
+#include "platform/sim/SimDesktop.hpp"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace penwright {
+namespace {
+
+using sim::ElementSpec;
+using sim::SimElement;
+
+// The simulated desktop's accessibility, with single reads replaced or broken on purpose.
+class ScriptedAccessibility final : public AccessibilityProviding {
+public:
+    explicit ScriptedAccessibility(sim::SimDesktop& desktop) : desktop_(desktop) {}
+
+    // An absent replacement makes that read fail.
+    std::map<std::pair<const AccessibleElement*, AXAttribute>, std::optional<AttributeValue>>
+        replaced;
+    std::set<const AccessibleElement*> framesFail;
+    std::optional<ProcessId> reportedProcessId;
+
+    bool isTrusted() override { return desktop_.isTrusted(); }
+    bool requestTrust() override { return desktop_.requestTrust(); }
+    Element focusedElement() override { return desktop_.focusedElement(); }
+    Element applicationElement(ProcessId pid) override { return desktop_.applicationElement(pid); }
+    std::optional<AttributeValue> attribute(const Element& element,
+                                            AXAttribute attribute) override {
+        const auto it = replaced.find({element.get(), attribute});
+        if (it != replaced.end()) {
+            return it->second;
+        }
+        return desktop_.attribute(element, attribute);
+    }
+    std::optional<Rect> frame(const Element& element) override {
+        if (framesFail.contains(element.get())) {
+            return std::nullopt;
+        }
+        return desktop_.frame(element);
+    }
+    bool isValueSettable(const Element& element) override {
+        return desktop_.isValueSettable(element);
+    }
+    bool setValue(const Element& element, std::string_view value) override {
+        return desktop_.setValue(element, value);
+    }
+    bool focus(const Element& element) override { return desktop_.focus(element); }
+    ProcessId processId(const Element& element) override {
+        return reportedProcessId.value_or(desktop_.processId(element));
+    }
+    std::int64_t token(const Element& element) override { return desktop_.token(element); }
+
+private:
+    sim::SimDesktop& desktop_;
+};
+
+ElementSpec label(std::string text, Rect frame, std::string role = "AXStaticText") {
+    return ElementSpec{
+        .role = std::move(role), .title = std::move(text), .frame = frame, .settable = false};
+}
+
+ElementSpec group(std::optional<std::string> title = std::nullopt,
+                  std::optional<std::string> description = std::nullopt) {
+    return ElementSpec{.role = "AXGroup",
+                       .title = std::move(title),
+                       .description = std::move(description),
+                       .settable = false};
+}
+
+ElementSpec textField(std::string title) {
+    return ElementSpec{.title = std::move(title)};
+}
+
+// The field every nearby-context case measures from: right edge at 500, bottom edge at 324.
+constexpr Rect fieldFrame{300, 300, 200, 24};
+
+// A label `gap` points to the right of the field.
+Rect rightOfField(double gap) {
+    return Rect{fieldFrame.maxX() + gap, 300, 80, 20};
+}
+
+// The titles the found fields were given in the simulated tree.
+std::vector<std::string> titles(const std::vector<AXFocusedField>& fields) {
+    std::vector<std::string> result;
+    for (const auto& field : fields) {
+        const auto element = std::dynamic_pointer_cast<const SimElement>(field.element);
+        result.push_back(element ? element->spec.title.value_or("") : "?");
+    }
+    return result;
+}
+
+class AXFocusedFieldInspectorTest : public ::testing::Test {
+protected:
+    sim::SimDesktop desktop;
+    ScriptedAccessibility accessibility{desktop};
+    sim::SimApplication& mail =
+        desktop.addApplication({101, std::string("Mail"), std::string("com.example.mail")});
+    sim::SimApplication& notes =
+        desktop.addApplication({202, std::string("Notes"), std::string("com.example.notes")});
+    AXFocusedFieldInspector inspector{accessibility, desktop};
+    // Without texts of its own, so that a field's nearby context comes from its siblings only.
+    std::shared_ptr<SimElement> form = mail.window()->add(group());
+
+    std::optional<AXFocusedField> inspect(const std::shared_ptr<SimElement>& element) {
+        return inspector.inspect(element);
+    }
+};
+
+// ---- helpers ----
+
+TEST(GapDistance, MeasuresBetweenClosestEdges) {
+    const Rect a{100, 100, 50, 20}; // right edge 150, bottom edge 120
+    const struct {
+        const char* name;
+        Rect b;
+        double expected;
+    } cases[] = {
+        {"overlapping", {120, 110, 50, 50}, 0},
+        {"touching on the right", {150, 100, 10, 10}, 0},
+        {"right of it", {170, 100, 10, 10}, 20},
+        {"left of it", {60, 100, 10, 10}, 30},
+        {"below it", {100, 160, 10, 10}, 40},
+        {"above it", {100, 50, 10, 10}, 40},
+        {"diagonal", {150 + 156, 120 + 208, 10, 10}, 260},
+        {"diagonal above left", {100 - 30 - 10, 100 - 40 - 10, 10, 10}, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(gapDistance(a, c.b), c.expected);
+        EXPECT_DOUBLE_EQ(gapDistance(c.b, a), c.expected);
+    }
+}
+
+TEST(DecimalText, ShortestRoundTripInPlainNotation) {
+    const std::pair<double, const char*> cases[] = {
+        {3, "3"},
+        {2.5, "2.5"},
+        {0.1, "0.1"},
+        {-7.25, "-7.25"},
+        {0, "0"},
+        {100000, "100000"},
+        {1e14, "100000000000000"},
+        {0.0001, "0.0001"},
+        {1e20, "1e+20"},
+        {1.5e-7, "1.5e-07"},
+    };
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(decimalText(value), expected) << value;
+    }
+}
+
+// ---- acceptance ----
+
+TEST_F(AXFocusedFieldInspectorTest, AcceptsListedRolesEditableOrSettableControlsOnly) {
+    const struct {
+        const char* role;
+        std::optional<bool> editable;
+        bool settable;
+        bool accepted;
+    } cases[] = {
+        {"AXTextField", false, false, true},         {"AXTextArea", std::nullopt, false, true},
+        {"AXComboBox", false, false, true},          {"AXPopUpButton", std::nullopt, false, true},
+        {"AXSearchField", false, false, true},       {"AXDateField", std::nullopt, false, true},
+        {"AXTextView", std::nullopt, false, true},   {"AXButton", std::nullopt, false, false},
+        {"AXButton", std::nullopt, true, true},      {"AXButton", true, false, true},
+        {"AXButton", false, false, false},           {"AXStaticText", std::nullopt, false, false},
+        {"axtextfield", std::nullopt, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.role) +
+                     " editable=" + (c.editable ? (*c.editable ? "true" : "false") : "absent") +
+                     " settable=" + (c.settable ? "yes" : "no"));
+        const auto element =
+            form->add(ElementSpec{.role = c.role, .editable = c.editable, .settable = c.settable});
+        const auto field = inspect(element);
+        ASSERT_EQ(field.has_value(), c.accepted);
+        if (field) {
+            EXPECT_EQ(field->role, c.role);
+            EXPECT_EQ(field->isEditable, c.settable);
+            EXPECT_EQ(field->element, Element(element));
+        }
+    }
+}
+
+// ---- metadata and classification ----
+
+TEST_F(AXFocusedFieldInspectorTest, MetadataIsNormalisedDeduplicatedAndJoinedInOrder) {
+    const struct {
+        const char* name;
+        ElementSpec spec;
+        std::string metadata;
+        FieldType type;
+    } cases[] = {
+        {"every own text, in order",
+         {.title = "Email",
+          .description = "Your work address",
+          .placeholder = "name@example.com",
+          .help = "We never share it",
+          .roleDescription = "text field",
+          .identifier = "contact-email"},
+         "Email | Your work address | name@example.com | We never share it | text field | "
+         "contact-email",
+         FieldType::email},
+        {"same title and placeholder",
+         {.title = "Email", .placeholder = "Email"},
+         "Email",
+         FieldType::email},
+        {"duplicates after normalisation",
+         {.title = "  Phone\u00A0 number\n", .description = "Phone number"},
+         "Phone number",
+         FieldType::phone},
+        {"case differences are not duplicates",
+         {.title = "City", .description = "city"},
+         "City | city",
+         FieldType::city},
+        {"title of spaces only",
+         {.title = " \t ", .placeholder = "Phone"},
+         "Phone",
+         FieldType::phone},
+        {"help and identifier are classification context",
+         {.help = "Where you live:", .identifier = "city"},
+         "Where you live: | city",
+         FieldType::city},
+        {"nothing to read", {}, "", FieldType::unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto field = inspect(form->add(c.spec));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->metadata, c.metadata);
+        EXPECT_EQ(field->semanticType, c.type);
+    }
+}
+
+TEST_F(AXFocusedFieldInspectorTest, NearbyContextComesLastInMetadataAndFeedsClassification) {
+    const auto section = mail.window()->add(group("Contact details"));
+    section->add(label("Postal code", rightOfField(8)));
+    const auto element =
+        section->add(ElementSpec{.title = "Your entry", .identifier = "f1", .frame = fieldFrame});
+
+    const auto field = inspect(element);
+
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->metadata, "Your entry | f1 | Contact details Postal code");
+    EXPECT_EQ(field->semanticType, FieldType::postalCode);
+}
+
+// ---- nearby context ----
+
+TEST_F(AXFocusedFieldInspectorTest, WithoutFrameNearbyContextIsTheParentsTexts) {
+    for (const bool hasFrame : {false, true}) {
+        SCOPED_TRACE(hasFrame ? "with frame" : "without frame");
+        const auto section = mail.window()->add(group("Billing", "Card  details"));
+        section->add(label("Card number", rightOfField(0)));
+        const auto element = section->add(
+            ElementSpec{.frame = hasFrame ? std::optional<Rect>(fieldFrame) : std::nullopt});
+
+        const auto field = inspect(element);
+
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->metadata,
+                  hasFrame ? "Billing Card details Card number" : "Billing Card details");
+    }
+}
+
+TEST_F(AXFocusedFieldInspectorTest, OnlyTheFirstSixtyChildrenAreConsidered) {
+    const struct {
+        int nearestAt;
+        std::string metadata;
+    } cases[] = {
+        {0, "Nearest Far Far Far"},
+        {59, "Nearest Far Far Far"},
+        {60, "Far Far Far Far"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nearestAt);
+        const auto section = mail.window()->add(group());
+        for (int i = 0; i < 61; ++i) {
+            section->add(i == c.nearestAt ? label("Nearest", rightOfField(0))
+                                          : label("Far", rightOfField(200)));
+        }
+        const auto field = inspect(section->add(ElementSpec{.frame = fieldFrame}));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->metadata, c.metadata);
+    }
+}
+
+TEST_F(AXFocusedFieldInspectorTest, KeepsFourNearestLabelsStableForEqualDistances) {
+    form->add(label("Alpha", rightOfField(50)));
+    form->add(label("Bravo", Rect{fieldFrame.minX() - 10 - 80, 300, 80, 20})); // 10 left
+    form->add(label("Charlie", Rect{300, fieldFrame.maxY() + 50, 80, 20}));    // 50 below
+    form->add(label("Delta", Rect{300, fieldFrame.minY() - 10 - 20, 80, 20})); // 10 above
+    form->add(label("Echo", rightOfField(100)));
+    const auto field = inspect(form->add(ElementSpec{.frame = fieldFrame}));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->metadata, "Bravo Delta Alpha Charlie");
+
+    // Enough ties that an unstable sort would reorder them.
+    const auto crowded = mail.window()->add(group());
+    for (int i = 0; i < 50; ++i) {
+        crowded->add(label(std::to_string(i), rightOfField(i % 2 == 0 ? 30 : 20)));
+    }
+    const auto crowdedField = inspect(crowded->add(ElementSpec{.frame = fieldFrame}));
+    ASSERT_TRUE(crowdedField);
+    EXPECT_EQ(crowdedField->metadata, "1 3 5 7");
+}
+
+TEST_F(AXFocusedFieldInspectorTest, LabelsCountOnlyWhenCloserThan260Points) {
+    const struct {
+        const char* name;
+        Rect frame;
+        bool considered;
+    } cases[] = {
+        {"touching", rightOfField(0), true},
+        {"259.9 to the right", rightOfField(259.9), true},
+        {"260 to the right", rightOfField(260), false},
+        {"260 to the left", Rect{fieldFrame.minX() - 260 - 80, 300, 80, 20}, false},
+        {"diagonal 156 by 207.9", Rect{500 + 156, 324 + 207.9, 80, 20}, true},
+        {"diagonal 156 by 208", Rect{500 + 156, 324 + 208, 80, 20}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto section = mail.window()->add(group());
+        section->add(label("Label", c.frame));
+        const auto field = inspect(section->add(ElementSpec{.frame = fieldFrame}));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->metadata, c.considered ? "Label" : "");
+    }
+}
+
+TEST_F(AXFocusedFieldInspectorTest, LabelTextAndRoleRules) {
+    using Value = std::variant<std::string, double>;
+    const struct {
+        const char* name;
+        ElementSpec sibling;
+        std::string metadata;
+    } cases[] = {
+        {"static text title", label("Name", rightOfField(4)), "Name"},
+        {"heading", label("Name", rightOfField(4), "AXHeading"), "Name"},
+        {"group", label("Name", rightOfField(4), "AXGroup"), "Name"},
+        {"link", label("Name", rightOfField(4), "AXLink"), "Name"},
+        {"button", label("Name", rightOfField(4), "AXButton"), ""},
+        {"image", label("Name", rightOfField(4), "AXImage"), ""},
+        {"text field", label("Name", rightOfField(4), "AXTextField"), ""},
+        {"value text",
+         {.role = "AXStaticText", .value = Value("Shipping"), .frame = rightOfField(4)},
+         "Shipping"},
+        {"value number",
+         {.role = "AXStaticText", .value = Value(2.5), .frame = rightOfField(4)},
+         "2.5"},
+        {"whole number",
+         {.role = "AXStaticText", .value = Value(3.0), .frame = rightOfField(4)},
+         "3"},
+        {"description",
+         {.role = "AXStaticText", .description = "Described", .frame = rightOfField(4)},
+         "Described"},
+        {"title before value and description",
+         {.role = "AXStaticText",
+          .title = "Title",
+          .description = "Described",
+          .value = Value("Value"),
+          .frame = rightOfField(4)},
+         "Title"},
+        {"value before description",
+         {.role = "AXStaticText",
+          .description = "Described",
+          .value = Value("Value"),
+          .frame = rightOfField(4)},
+         "Value"},
+        {"empty title hides the value",
+         {.role = "AXStaticText", .title = "", .value = Value("Value"), .frame = rightOfField(4)},
+         ""},
+        {"blank title", label(" \n ", rightOfField(4)), ""},
+        {"no text", {.role = "AXStaticText", .frame = rightOfField(4)}, ""},
+        {"no frame", {.role = "AXStaticText", .title = "Name"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto section = mail.window()->add(group());
+        section->add(c.sibling);
+        const auto field = inspect(section->add(ElementSpec{.frame = fieldFrame}));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->metadata, c.metadata);
+    }
+}
+
+// ---- value, frame, application ----
+
+TEST_F(AXFocusedFieldInspectorTest, ReadsValueFrameAndToken) {
+    using Value = std::variant<std::string, double>;
+    const struct {
+        std::optional<Value> value;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {Value("draft"), "draft"},
+        {Value(42.0), "42"},
+        {Value(0.5), "0.5"},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto element = form->add(ElementSpec{.value = c.value, .frame = fieldFrame});
+        const auto field = inspect(element);
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->currentValue, c.expected);
+        EXPECT_EQ(field->frame, fieldFrame);
+        EXPECT_EQ(field->elementToken, desktop.token(element));
+        EXPECT_EQ(field->processIdentifier, 101);
+    }
+}
+
+TEST_F(AXFocusedFieldInspectorTest, OwningApplicationIsTheElementsProcessElseTheFrontmost) {
+    auto& tool = desktop.addApplication({303, std::string("Tool"), std::nullopt});
+    const struct {
+        const char* name;
+        sim::SimApplication* owner;
+        std::optional<ProcessId> reportedPid;
+        sim::SimApplication* frontmost;
+        ProcessId pid;
+        std::optional<std::string> applicationName;
+        std::optional<std::string> bundleIdentifier;
+    } cases[] = {
+        // First, while no application has been brought to the front yet.
+        {"unknown process and nothing in front", &notes, 0, nullptr, 0, std::nullopt, std::nullopt},
+        {"own process while another is in front", &notes, std::nullopt, &mail, 202, "Notes",
+         "com.example.notes"},
+        {"application without bundle identifier", &tool, std::nullopt, &mail, 303, "Tool",
+         std::nullopt},
+        {"unknown process falls back to the frontmost", &notes, 0, &mail, 0, "Mail",
+         "com.example.mail"},
+        {"process no longer running", &notes, 999, &mail, 999, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.frontmost) {
+            desktop.activate(*c.frontmost);
+        }
+        ASSERT_EQ(desktop.frontmostApplication().has_value(), c.frontmost != nullptr);
+        ScriptedAccessibility scripted(desktop);
+        scripted.reportedProcessId = c.reportedPid;
+        AXFocusedFieldInspector scoped(scripted, desktop);
+        const auto element = c.owner->window()->add(ElementSpec{});
+
+        const auto field = scoped.inspect(element);
+
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->processIdentifier, c.pid);
+        EXPECT_EQ(field->applicationName, c.applicationName);
+        EXPECT_EQ(field->applicationBundleIdentifier, c.bundleIdentifier);
+    }
+}
+
+// ---- failures ----
+
+TEST_F(AXFocusedFieldInspectorTest, FailedReadsLeaveOnlyTheirPieceAbsent) {
+    struct Expected {
+        std::string role = "AXTextField";
+        std::string metadata = "Email | Contact Work";
+        std::optional<std::string> value = "draft";
+        bool hasFrame = true;
+    };
+    const auto section = mail.window()->add(group("Contact"));
+    const auto sibling = section->add(label("Work", rightOfField(6)));
+    const auto element =
+        section->add(ElementSpec{.title = "Email",
+                                 .value = std::variant<std::string, double>("draft"),
+                                 .frame = fieldFrame});
+    const AccessibleElement* field = element.get();
+    const AccessibleElement* parent = section.get();
+    const AccessibleElement* neighbour = sibling.get();
+    const AttributeValue notAnElement{std::string("not an element")};
+
+    const struct {
+        const char* name;
+        std::function<void(ScriptedAccessibility&)> script;
+        Expected expected;
+    } cases[] = {
+        {"nothing fails", [](ScriptedAccessibility&) {}, {}},
+        {"role",
+         [&](auto& a) {
+             a.replaced[{field, AXAttribute::role}] = std::nullopt;
+         },
+         {.role = ""}},
+        {"role of the wrong type",
+         [&](auto& a) {
+             a.replaced[{field, AXAttribute::role}] = AttributeValue{1.0};
+         },
+         {.role = ""}},
+        {"title",
+         [&](auto& a) {
+             a.replaced[{field, AXAttribute::title}] = std::nullopt;
+         },
+         {.metadata = "Contact Work"}},
+        {"value",
+         [&](auto& a) {
+             a.replaced[{field, AXAttribute::value}] = std::nullopt;
+         },
+         {.value = std::nullopt}},
+        {"value of the wrong type",
+         [&](auto& a) {
+             a.replaced[{field, AXAttribute::value}] = AttributeValue{true};
+         },
+         {.value = std::nullopt}},
+        {"frame",
+         [&](auto& a) { a.framesFail.insert(field); },
+         {.metadata = "Email | Contact", .hasFrame = false}},
+        {"parent",
+         [&](auto& a) {
+             a.replaced[{field, AXAttribute::parent}] = std::nullopt;
+         },
+         {.metadata = "Email"}},
+        {"parent of the wrong type",
+         [&](auto& a) {
+             a.replaced[{field, AXAttribute::parent}] = notAnElement;
+         },
+         {.metadata = "Email"}},
+        {"parent's title",
+         [&](auto& a) {
+             a.replaced[{parent, AXAttribute::title}] = std::nullopt;
+         },
+         {.metadata = "Email | Work"}},
+        {"parent's children",
+         [&](auto& a) {
+             a.replaced[{parent, AXAttribute::children}] = std::nullopt;
+         },
+         {.metadata = "Email | Contact"}},
+        {"parent's children of the wrong type",
+         [&](auto& a) {
+             a.replaced[{parent, AXAttribute::children}] = notAnElement;
+         },
+         {.metadata = "Email | Contact"}},
+        {"sibling's role",
+         [&](auto& a) {
+             a.replaced[{neighbour, AXAttribute::role}] = std::nullopt;
+         },
+         {.metadata = "Email | Contact"}},
+        {"sibling's frame",
+         [&](auto& a) { a.framesFail.insert(neighbour); },
+         {.metadata = "Email | Contact"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedAccessibility scripted(desktop);
+        c.script(scripted);
+        AXFocusedFieldInspector scoped(scripted, desktop);
+
+        const auto result = scoped.inspect(element);
+
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->role, c.expected.role);
+        EXPECT_EQ(result->metadata, c.expected.metadata);
+        EXPECT_EQ(result->currentValue, c.expected.value);
+        EXPECT_EQ(result->frame.has_value(), c.expected.hasFrame);
+        EXPECT_EQ(result->applicationName, "Mail");
+    }
+}
+
+TEST_F(AXFocusedFieldInspectorTest, UnreadableElementsAreNotFields) {
+    const auto broken = form->add(textField("Email"));
+    broken->failReads = true;
+    EXPECT_FALSE(inspect(broken));
+
+    const auto gone = form->add(textField("Email"));
+    gone->detach();
+    EXPECT_FALSE(inspect(gone));
+
+    EXPECT_FALSE(inspector.inspect(nullptr));
+}
+
+TEST_F(AXFocusedFieldInspectorTest, UnreadableNeighboursAreSkipped) {
+    const auto section = mail.window()->add(group("Contact"));
+    section->add(label("Broken", rightOfField(0)))->failReads = true;
+    section->add(label("Work", rightOfField(6)));
+    const auto element = section->add(ElementSpec{.title = "Email", .frame = fieldFrame});
+
+    auto field = inspect(element);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->metadata, "Email | Contact Work");
+
+    section->failReads = true;
+    field = inspect(element);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->metadata, "Email");
+}
+
+// ---- the focused field and trust ----
+
+TEST_F(AXFocusedFieldInspectorTest, FocusedFieldIsTheFocusedEditableControl) {
+    const auto email = form->add(textField("Email"));
+    const auto button = form->add(ElementSpec{.role = "AXButton", .settable = false});
+
+    EXPECT_FALSE(inspector.focusedField()) << "nothing focused";
+
+    desktop.focus(email);
+    auto field = inspector.focusedField();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->element, Element(email));
+    EXPECT_EQ(field->metadata, "Email");
+    EXPECT_EQ(field->elementToken, desktop.token(email));
+    EXPECT_EQ(field->applicationBundleIdentifier, "com.example.mail");
+
+    desktop.focus(button);
+    EXPECT_FALSE(inspector.focusedField()) << "focused control is not a field";
+
+    desktop.focus(email);
+    desktop.trusted = false;
+    EXPECT_FALSE(inspector.focusedField()) << "no permission";
+    EXPECT_TRUE(inspector.editableFields(101, 80).empty()) << "no permission";
+}
+
+TEST_F(AXFocusedFieldInspectorTest, TrustIsThePlatformsAndThePromptAsksIt) {
+    for (const bool trusted : {false, true}) {
+        desktop.trusted = trusted;
+        const int requestsBefore = desktop.trustRequests;
+        EXPECT_EQ(inspector.isTrusted(), trusted);
+        EXPECT_EQ(desktop.trustRequests, requestsBefore) << "checking never prompts";
+        EXPECT_EQ(inspector.requestTrustPrompt(), trusted);
+        EXPECT_EQ(desktop.trustRequests, requestsBefore + 1);
+    }
+}
+
+// ---- all editable fields of a window ----
+
+class EditableFieldsTest : public AXFocusedFieldInspectorTest {
+protected:
+    // window: [outer: [F3, inner: [F4]], F1, label, F2]
+    void SetUp() override {
+        outer = mail.window()->add(group());
+        mail.window()->add(textField("F1"));
+        mail.window()->add(label("Text", rightOfField(0)));
+        mail.window()->add(textField("F2"));
+        outer->add(textField("F3"));
+        outer->add(group())->add(textField("F4"));
+    }
+    std::shared_ptr<SimElement> outer;
+};
+
+TEST_F(EditableFieldsTest, BreadthFirstUpToTheLimit) {
+    const std::pair<std::size_t, std::vector<std::string>> cases[] = {
+        {80, {"F1", "F2", "F3", "F4"}},
+        {4, {"F1", "F2", "F3", "F4"}},
+        {2, {"F1", "F2"}},
+        {0, {}},
+    };
+    for (const auto& [limit, expected] : cases) {
+        EXPECT_EQ(titles(inspector.editableFields(101, limit)), expected) << limit;
+    }
+}
+
+TEST_F(EditableFieldsTest, WalksTheFocusedWindowElseTheMainWindow) {
+    const AccessibleElement* app = mail.element().get();
+    const struct {
+        const char* name;
+        bool hasFocusedWindow;
+        std::function<void(ScriptedAccessibility&)> script;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"focused window", true, [](auto&) {}, {"F1", "F2", "F3", "F4"}},
+        {"focused window is a part of the main one",
+         true,
+         [&](auto& a) {
+             a.replaced[{app, AXAttribute::focusedWindow}] = Element(outer);
+         },
+         {"F3", "F4"}},
+        {"no focused window", false, [](auto&) {}, {"F1", "F2", "F3", "F4"}},
+        {"no window at all",
+         false,
+         [&](auto& a) {
+             a.replaced[{app, AXAttribute::mainWindow}] = std::nullopt;
+         },
+         {}},
+        {"focused window is not an element",
+         true,
+         [&](auto& a) {
+             a.replaced[{app, AXAttribute::focusedWindow}] = AttributeValue{std::string("x")};
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mail.hasFocusedWindow = c.hasFocusedWindow;
+        ScriptedAccessibility scripted(desktop);
+        c.script(scripted);
+        AXFocusedFieldInspector scoped(scripted, desktop);
+        EXPECT_EQ(titles(scoped.editableFields(101, 80)), c.expected);
+    }
+}
+
+TEST_F(EditableFieldsTest, NeverWalksTheOwnProcess) {
+    notes.window()->add(textField("N1"));
+    const std::vector<std::string> mailFields{"F1", "F2", "F3", "F4"};
+
+    desktop.ownPid = 101;
+    AXFocusedFieldInspector namedByWorkspace(accessibility, desktop);
+    EXPECT_TRUE(namedByWorkspace.editableFields(101, 80).empty());
+    EXPECT_EQ(titles(namedByWorkspace.editableFields(202, 80)), std::vector<std::string>{"N1"});
+
+    AXFocusedFieldInspector namedExplicitly(accessibility, desktop, 202);
+    EXPECT_EQ(titles(namedExplicitly.editableFields(101, 80)), mailFields);
+    EXPECT_TRUE(namedExplicitly.editableFields(202, 80).empty());
+
+    AXFocusedFieldInspector withoutOwnProcess(accessibility, desktop, 0);
+    EXPECT_EQ(titles(withoutOwnProcess.editableFields(101, 80)), mailFields);
+}
+
+TEST_F(EditableFieldsTest, NothingForUnusableProcesses) {
+    for (const ProcessId pid : {0, -1, 999}) {
+        EXPECT_TRUE(inspector.editableFields(pid, 80).empty()) << pid;
+    }
+}
+
+TEST_F(AXFocusedFieldInspectorTest, WindowSearchTakesAtMost1500Elements) {
+    // Taken in order: the window, its 13 groups, then the groups' children: child j of group i
+    // is element 15 + 120 * i + j, so child 45 of the last group is element 1500.
+    for (int i = 0; i < 13; ++i) {
+        const auto section = notes.window()->add(group());
+        for (int j = 0; j < 120; ++j) {
+            const int taken = 15 + 120 * i + j;
+            section->add(taken == 1500 || taken == 1501 ? textField("#" + std::to_string(taken))
+                                                        : label("Text", rightOfField(0)));
+        }
+    }
+    EXPECT_EQ(titles(inspector.editableFields(202, 80)), std::vector<std::string>{"#1500"});
+}
+
+TEST_F(AXFocusedFieldInspectorTest, WindowSearchEnqueuesAtMost120ChildrenPerElement) {
+    const auto section = mail.window()->add(group());
+    for (int i = 0; i < 119; ++i) {
+        section->add(label("Text", rightOfField(0)));
+    }
+    section->add(textField("Last kept"));
+    section->add(group())->add(textField("Beyond"));
+    section->add(textField("Also beyond"));
+
+    EXPECT_EQ(titles(inspector.editableFields(101, 80)), std::vector<std::string>{"Last kept"});
+}
+
+} // namespace
+} // namespace penwright
