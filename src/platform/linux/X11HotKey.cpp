@@ -1,0 +1,145 @@
+#include "platform/linux/X11HotKey.hpp"
+
+#include "platform/linux/X11Connection.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <array>
+
+namespace penwright::linux_platform {
+namespace {
+
+// The first error the server reported while a GrabTrap was alive. Xlib's error handler is
+// process-wide; the main loop is single-threaded, so one slot is enough.
+int trappedError = Success;
+
+int recordError(Display*, XErrorEvent* error) {
+    if (trappedError == Success) {
+        trappedError = error->error_code;
+    }
+    return 0;
+}
+
+// Collects errors of the requests made while alive instead of letting Xlib end the process.
+class GrabTrap {
+public:
+    explicit GrabTrap(Display* display) : display_(display) {
+        XSync(display_, False);
+        trappedError = Success;
+        previous_ = XSetErrorHandler(&recordError);
+    }
+    ~GrabTrap() {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+    GrabTrap(const GrabTrap&) = delete;
+    GrabTrap& operator=(const GrabTrap&) = delete;
+
+    // Waits for the server's answers to everything sent so far.
+    int error() {
+        XSync(display_, False);
+        return trappedError;
+    }
+
+private:
+    Display* display_;
+    XErrorHandler previous_;
+};
+
+// The modifier bit that NumLock sets on this keyboard (Mod2 on nearly every layout).
+unsigned int numLockMask(Display* display) {
+    const KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
+    XModifierKeymap* map = XGetModifierMapping(display);
+    unsigned int mask = 0;
+    if (map != nullptr && numLock != 0) {
+        for (int modifier = 0; modifier < 8 && mask == 0; ++modifier) {
+            for (int k = 0; k < map->max_keypermod; ++k) {
+                if (map->modifiermap[modifier * map->max_keypermod + k] == numLock) {
+                    mask = 1U << modifier;
+                    break;
+                }
+            }
+        }
+    }
+    if (map != nullptr) {
+        XFreeModifiermap(map);
+    }
+    return mask != 0 ? mask : Mod2Mask;
+}
+
+std::array<unsigned int, 4> lockCombinations(unsigned int numLock) {
+    return {0U, LockMask, numLock, LockMask | numLock};
+}
+
+} // namespace
+
+X11HotKey::X11HotKey(X11Connection& connection, unsigned long keySym, unsigned int modifiers)
+    : connection_(connection), keySym_(keySym), modifiers_(modifiers) {}
+
+X11HotKey::~X11HotKey() {
+    unregisterHotKey();
+}
+
+HotKeyRegistering::Result X11HotKey::registerHotKey(std::function<void()> onPressed) {
+    unregisterHotKey();
+    Display* display = connection_.display();
+    keyCode_ = XKeysymToKeycode(display, static_cast<KeySym>(keySym_));
+    if (keyCode_ == 0) {
+        return {false, unmappedKeyStatus};
+    }
+    numLockMask_ = numLockMask(display);
+    const Window root = connection_.rootWindow();
+    int error = Success;
+    {
+        GrabTrap trap(display);
+        for (const unsigned int locks : lockCombinations(numLockMask_)) {
+            XGrabKey(display, static_cast<int>(keyCode_), modifiers_ | locks, root, False,
+                     GrabModeAsync, GrabModeAsync);
+        }
+        error = trap.error();
+    }
+    if (error != Success) {
+        // Some combinations may have been granted before the refusal: give them back.
+        ungrabAll();
+        keyCode_ = 0;
+        return {false, error == BadAccess ? alreadyRegisteredStatus : -error};
+    }
+    onPressed_ = std::move(onPressed);
+    handlerId_ = connection_.addHandler([this](XEvent& event) {
+        if ((event.type != KeyPress && event.type != KeyRelease) ||
+            event.xkey.window != connection_.rootWindow() || event.xkey.keycode != keyCode_ ||
+            (event.xkey.state & ~(LockMask | numLockMask_)) != modifiers_) {
+            return false;
+        }
+        if (event.type == KeyPress && onPressed_) {
+            // The handler may unregister (or replace) the shortcut while it runs.
+            const auto handler = onPressed_;
+            handler();
+        }
+        return true;
+    });
+    return {true, std::nullopt};
+}
+
+void X11HotKey::unregisterHotKey() {
+    if (handlerId_ != 0) {
+        connection_.removeHandler(handlerId_);
+        handlerId_ = 0;
+    }
+    onPressed_ = nullptr;
+    if (keyCode_ != 0) {
+        ungrabAll();
+        keyCode_ = 0;
+    }
+}
+
+void X11HotKey::ungrabAll() {
+    Display* display = connection_.display();
+    GrabTrap trap(display);
+    for (const unsigned int locks : lockCombinations(numLockMask_)) {
+        XUngrabKey(display, static_cast<int>(keyCode_), modifiers_ | locks,
+                   connection_.rootWindow());
+    }
+}
+
+} // namespace penwright::linux_platform
