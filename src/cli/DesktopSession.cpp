@@ -4,13 +4,10 @@
 
 namespace penwright::cli {
 
-// TODO: the X11 clipboard, XTest keyboard and X11 screen with Tesseract recognition are not in
-// the Linux library yet. Until they are, these refuse every request: a control that refuses a
-// direct write ends in insertionFailed instead of a paste, and --ocr reads nothing.
-struct DesktopSession::OtherServices final : PasteboardProviding,
-                                             KeyboardSynthesizing,
-                                             ScreenCapturing,
-                                             TextRecognizing {
+// TODO: the X11 clipboard and the X11 screen with Tesseract recognition are not in the Linux
+// library yet. Until they are, these refuse every request: a control that refuses a direct
+// write ends in insertionFailed instead of a paste, and --ocr reads nothing.
+struct DesktopSession::OtherServices final : PasteboardProviding, ScreenCapturing, TextRecognizing {
     explicit OtherServices(Scheduling& loop) : scheduler(loop) {}
 
     std::int64_t changeCount() override { return 0; }
@@ -23,8 +20,6 @@ struct DesktopSession::OtherServices final : PasteboardProviding,
     void clear() override {}
     bool setString(std::string_view) override { return false; }
     bool writeItems(const std::vector<PasteboardItem>&) override { return false; }
-
-    bool postPasteShortcut() override { return false; }
 
     // Completions run on the main loop, never inside the call.
     void shareableDisplays(std::function<void(std::optional<std::vector<Display>>)> done) override {
@@ -55,7 +50,7 @@ std::unique_ptr<DesktopSession> DesktopSession::open(std::ostream& err) {
 }
 
 DesktopSession::DesktopSession(std::unique_ptr<linux_platform::X11Connection> x11)
-    : x11_(std::move(x11)), accessibility_(scheduler_), workspace_(*x11_),
+    : x11_(std::move(x11)), accessibility_(scheduler_), workspace_(*x11_), keyboard_(*x11_),
       others_(std::make_unique<OtherServices>(scheduler_)) {
     accessibility_.setFrontmostProcess([this] { return workspace_.frontmostProcessId(); });
 }
@@ -64,7 +59,7 @@ DesktopSession::~DesktopSession() = default;
 
 PlatformServices DesktopSession::services() {
     return PlatformServices{scheduler_, accessibility_, workspace_, accessibility_,
-                            *others_,   *others_,       *others_,   *others_};
+                            *others_,   keyboard_,      *others_,   *others_};
 }
 
 } // namespace penwright::cli

@@ -4,6 +4,7 @@
 #include "platform/linux/AtspiAccessibility.hpp"
 #include "platform/linux/GlibScheduler.hpp"
 #include "platform/linux/X11Connection.hpp"
+#include "platform/linux/X11Keyboard.hpp"
 #include "platform/linux/X11Workspace.hpp"
 
 #include <iosfwd>
@@ -34,6 +35,7 @@ private:
     std::unique_ptr<linux_platform::X11Connection> x11_;
     linux_platform::AtspiAccessibility accessibility_;
     linux_platform::X11Workspace workspace_;
+    linux_platform::X11Keyboard keyboard_;
     std::unique_ptr<OtherServices> others_;
 };
 

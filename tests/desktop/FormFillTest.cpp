@@ -2,6 +2,7 @@
 #include "fill/AutofillEngine.hpp"
 #include "platform/TaskScope.hpp"
 #include "platform/linux/AtspiStatus.hpp"
+#include "platform/linux/X11Keyboard.hpp"
 #include "platform/sim/SimDesktop.hpp"
 #include "support/Printers.hpp"
 
@@ -10,9 +11,9 @@
 namespace penwright::desktop_test {
 namespace {
 
-// The fill engine on the real desktop: AT-SPI accessibility and the X11 workspace. The forms
-// take every value directly, so the pasteboard, keyboard and screen services are never used
-// here: in-memory stand-ins serve for them.
+// The fill engine on the real desktop: AT-SPI accessibility, the X11 workspace and keyboard.
+// The forms take every value directly and no fill here asks for OCR, so the pasteboard and the
+// screen are never used: in-memory stand-ins serve for them.
 class FormFill : public DesktopTest, public ::testing::WithParamInterface<Toolkit> {
 protected:
     void SetUp() override {
@@ -20,9 +21,10 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
+        keyboard = std::make_unique<linux_platform::X11Keyboard>(*x11);
         engine = std::make_unique<AutofillEngine>(
             PlatformServices{*scheduler, *accessibility, *workspace, *accessibility, standIns,
-                             standIns, standIns, standIns},
+                             *keyboard, standIns, standIns},
             std::weak_ptr<OwnWriteMarking>());
         app = launch(GetParam());
         focusWindow(*app);
@@ -30,6 +32,7 @@ protected:
     }
     void TearDown() override {
         engine.reset();
+        keyboard.reset();
         app.reset();
         DesktopTest::TearDown();
     }
@@ -62,6 +65,7 @@ protected:
 
     Uuid personalId = Uuid::random();
     sim::SimDesktop standIns;
+    std::unique_ptr<linux_platform::X11Keyboard> keyboard;
     std::unique_ptr<AutofillEngine> engine;
     std::unique_ptr<FormApp> app;
     std::map<std::string, std::string> blank;

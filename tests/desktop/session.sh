@@ -63,7 +63,13 @@ fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/penwright-desktop.XXXXXX")
 xvfb_pid=""
+session_pid=""
 cleanup() {
+  # The session runs in a process group of its own: the command, the applications it started,
+  # the bus daemons and the accessibility launcher all go with it.
+  if [[ -n "$session_pid" ]]; then
+    kill -TERM -- "-$session_pid" 2>/dev/null || true
+  fi
   if [[ -n "$xvfb_pid" ]]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
@@ -103,7 +109,10 @@ fi
 export DISPLAY=":$(head -n1 "$scratch/display")"
 
 self="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
-# A child, not exec: the cleanup above must still run when the session ends.
+# A child, not exec: the cleanup above must still run when the session ends, also when this
+# script is told to stop (ctest's timeout) while waiting.
+setsid dbus-run-session -- "$self" --inside "$@" <&0 4>&2 2>"$scratch/dbus.log" &
+session_pid=$!
 status=0
-dbus-run-session -- "$self" --inside "$@" 4>&2 2>"$scratch/dbus.log" || status=$?
+wait "$session_pid" || status=$?
 exit "$status"

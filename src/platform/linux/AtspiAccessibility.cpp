@@ -272,8 +272,12 @@ std::optional<AttributeValue> AtspiAccessibility::attribute(const Element& eleme
         if (!role) {
             return std::nullopt;
         }
-        const auto states = atspi_reads::states(object);
-        const bool multiLine = states && contains(*states, ATSPI_STATE_MULTI_LINE);
+        // Only text controls need their states (the inspector reads many labels' roles).
+        bool multiLine = false;
+        if (*role == "text" || *role == "entry") {
+            const auto states = atspi_reads::states(object);
+            multiLine = states && contains(*states, ATSPI_STATE_MULTI_LINE);
+        }
         return AttributeValue(axRoleName(*role, multiLine));
     }
     case AXAttribute::title: {
