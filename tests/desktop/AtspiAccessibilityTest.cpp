@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace penwright::desktop_test {
 namespace {
@@ -155,6 +156,39 @@ TEST_P(AtspiForms, FollowsFocusAndFindsItAtStartUp) {
     const Element found = fresh.focusedElement();
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(fresh.token(found), accessibility->token(street));
+}
+
+TEST_P(AtspiForms, TheFrontProcessDecidesWhereFocusIsLookedFor) {
+    const auto app = launch(GetParam());
+    focusWindow(*app);
+    const Element street = controlAt(*app, streetPoint.x, streetPoint.y);
+    ASSERT_TRUE(focusControl(street));
+
+    struct Front {
+        const char* description;
+        std::optional<ProcessId> pid;
+        bool findsStreet;
+    };
+    const Front fronts[] = {
+        {"unknown", std::nullopt, true},
+        {"the form", app->pid(), true},
+        // No accessible application has it (a sandboxed process id, say): ignored.
+        {"a process without accessible application", 1, true},
+        // Penwright itself is in front: nothing of another application has focus.
+        {"Penwright", ::getpid(), false},
+    };
+    for (const Front& front : fronts) {
+        SCOPED_TRACE(front.description);
+        linux_platform::AtspiAccessibility fresh(*scheduler);
+        fresh.setFrontmostProcess([&] { return front.pid; });
+        const Element found = fresh.focusedElement();
+        if (front.findsStreet) {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(fresh.token(found), accessibility->token(street));
+        } else {
+            EXPECT_EQ(found, nullptr);
+        }
+    }
 }
 
 TEST_P(AtspiForms, NeverQueriesItsOwnProcess) {
