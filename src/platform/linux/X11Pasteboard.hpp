@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/Pasteboard.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef union _XEvent XEvent;
+
+namespace penwright::linux_platform {
+
+class X11Connection;
+
+// The X11 CLIPBOARD selection.
+//
+// Changes are counted from XFixes owner notifications, ours included. Reading asks the owner
+// for TARGETS and then for each target, each request waiting at most `requestTimeout` (the
+// main loop blocks meanwhile; only this connection's events are handled). Writing makes this
+// client the owner: it serves TARGETS and every stored type until another client takes the
+// selection, so the process must stay alive for others to paste.
+//
+// Plain text ("text/plain;charset=utf-8") is read from UTF8_STRING, else
+// text/plain;charset=utf-8, else STRING (Latin-1); it is served under all of those and TEXT.
+// Other types are X targets of the same name ("text/rtf", "text/html", …). Transfers larger
+// than one X request (INCR) are neither read nor served.
+class X11Pasteboard final : public PasteboardProviding {
+public:
+    static constexpr std::chrono::milliseconds defaultRequestTimeout{1000};
+
+    explicit X11Pasteboard(X11Connection& connection,
+                           std::chrono::milliseconds requestTimeout = defaultRequestTimeout);
+    ~X11Pasteboard() override;
+    X11Pasteboard(const X11Pasteboard&) = delete;
+    X11Pasteboard& operator=(const X11Pasteboard&) = delete;
+
+    std::int64_t changeCount() override;
+    std::vector<PasteboardItem> items() override;
+    std::vector<std::string> types() override;
+    std::optional<std::string> string() override;
+    std::optional<std::vector<std::uint8_t>> data(std::string_view type) override;
+
+    void clear() override;
+    bool setString(std::string_view text) override;
+    bool writeItems(const std::vector<PasteboardItem>& items) override;
+
+    // Whether this client owns the clipboard now (asks the server: the SelectionClear telling
+    // us otherwise may still be queued).
+    bool ownsClipboard();
+
+private:
+    struct Reply {
+        unsigned long target = 0;
+        bool arrived = false;
+        bool ok = false;
+        unsigned long type = 0;
+        int format = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    bool handle(XEvent& event);
+    void serve(const XEvent& event);
+    std::optional<Reply> request(unsigned long target);
+    std::vector<unsigned long> ownerTargets();
+    std::optional<std::vector<std::uint8_t>> storedData(std::string_view type) const;
+
+    X11Connection& connection_;
+    std::chrono::milliseconds requestTimeout_;
+    unsigned long window_ = 0;
+    int fixesEventBase_ = -1;
+    int handlerId_ = 0;
+    std::int64_t changeCount_ = 0;
+    bool owned_ = false;
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> stored_;
+    Reply reply_;
+};
+
+} // namespace penwright::linux_platform
