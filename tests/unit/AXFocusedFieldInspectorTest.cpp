@@ -95,7 +95,7 @@ std::vector<std::string> titles(const std::vector<AXFocusedField>& fields) {
     std::vector<std::string> result;
     for (const auto& field : fields) {
         const auto element = std::dynamic_pointer_cast<const SimElement>(field.element);
-        result.push_back(element ? element->spec.title.value_or("") : "?");
+        result.push_back(element ? element->attributes.title.value_or("") : "?");
     }
     return result;
 }
@@ -198,7 +198,7 @@ TEST_F(AXFocusedFieldInspectorTest, AcceptsListedRolesEditableOrSettableControls
 TEST_F(AXFocusedFieldInspectorTest, MetadataIsNormalisedDeduplicatedAndJoinedInOrder) {
     const struct {
         const char* name;
-        ElementSpec spec;
+        ElementSpec attributes;
         std::string metadata;
         FieldType type;
     } cases[] = {
@@ -236,7 +236,7 @@ TEST_F(AXFocusedFieldInspectorTest, MetadataIsNormalisedDeduplicatedAndJoinedInO
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto field = inspect(form->add(c.spec));
+        const auto field = inspect(form->add(c.attributes));
         ASSERT_TRUE(field);
         EXPECT_EQ(field->metadata, c.metadata);
         EXPECT_EQ(field->semanticType, c.type);

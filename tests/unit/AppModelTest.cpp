@@ -80,11 +80,11 @@ protected:
         EXPECT_TRUE(loaded);
         return loaded ? loaded.value() : AppData{};
     }
-    std::shared_ptr<sim::SimElement> field(ElementSpec spec) {
-        if (!spec.frame) {
-            spec.frame = Rect{400, 300 + 40 * static_cast<double>(fields++), 240, 22};
+    std::shared_ptr<sim::SimElement> field(ElementSpec attributes) {
+        if (!attributes.frame) {
+            attributes.frame = Rect{400, 300 + 40 * static_cast<double>(fields++), 240, 22};
         }
-        return browser.window()->add(std::move(spec));
+        return browser.window()->add(std::move(attributes));
     }
     void advance(double seconds) { desktop.scheduler().advance(seconds); }
 
@@ -272,7 +272,7 @@ TEST_F(AppModelTest, AutomaticFillWaits350msAndIsCancelledByANewControl) {
     EXPECT_EQ(second->text(), "jane@home.test");
 
     // The same control again: no second automatic fill even after the user clears it.
-    second->spec.value = std::string("");
+    second->attributes.value = std::string("");
     advance(5);
     EXPECT_EQ(second->text(), "");
 }
@@ -349,7 +349,7 @@ TEST_F(AppModelTest, SmartPasteOpensOnlyAfterOnboardingAndNotWhilePaused) {
     onboarded.showSmartPaste();
     ASSERT_EQ(picker.shown, 1);
     ASSERT_EQ(picker.candidates.size(), 1u);
-    email->spec.value = std::string(""); // in case the automatic fill ran
+    email->attributes.value = std::string(""); // in case the automatic fill ran
     picker.onSelect(picker.candidates.front());
     advance(0.1);
     EXPECT_EQ(email->text(), "jane@home.test");

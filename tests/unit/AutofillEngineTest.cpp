@@ -37,11 +37,11 @@ protected:
         sources.activeProfileID = data.activeProfileID;
     }
 
-    std::shared_ptr<SimElement> field(ElementSpec spec) {
-        if (!spec.frame) {
-            spec.frame = Rect{400, 300, 240, 22};
+    std::shared_ptr<SimElement> field(ElementSpec attributes) {
+        if (!attributes.frame) {
+            attributes.frame = Rect{400, 300, 240, 22};
         }
-        return browser.window()->add(std::move(spec));
+        return browser.window()->add(std::move(attributes));
     }
 
     FillOutcome run(Task<FillOutcome> task) {
@@ -66,7 +66,7 @@ protected:
 
 struct CheckCase {
     const char* what;
-    ElementSpec spec;
+    ElementSpec attributes;
     bool paused;
     bool trusted;
     FillStatus status;
@@ -82,7 +82,7 @@ class FillCheckOrder : public AutofillEngineTest, public testing::WithParamInter
 
 TEST_P(FillCheckOrder, FirstFailingCheckDecides) {
     const auto& c = GetParam();
-    desktop.focus(field(c.spec));
+    desktop.focus(field(c.attributes));
     desktop.trusted = c.trusted;
     const FillOutcome result = fill(false, c.paused);
     EXPECT_EQ(result.status, c.status) << c.what;
@@ -150,7 +150,7 @@ TEST_F(AutofillEngineTest, FillsTheActiveProfileValueAndUndoRestores) {
     EXPECT_EQ(email->text(), "jane@home.test");
     EXPECT_TRUE(engine.canUndo());
 
-    email->spec.value = std::string("edited by the user");
+    email->attributes.value = std::string("edited by the user");
     const FillOutcome undone = engine.undoLastFill();
     EXPECT_EQ(undone.status, FillStatus::undone);
     EXPECT_EQ(undone.filledCount, 1);
@@ -268,7 +268,7 @@ TEST_F(AutofillEngineTest, LearnedCustomValueFillsUnknownFieldAndNamesTheKey) {
     EXPECT_TRUE(desktop.captures.empty()) << "a retyped control skips OCR";
 
     sources.mappings.front().customValueKey = "Locker";
-    badge->spec.value.reset();
+    badge->attributes.value.reset();
     const FillOutcome none = fill();
     EXPECT_EQ(none.status, FillStatus::noCandidate);
     EXPECT_EQ(none.fieldDisplayName, "Locker");
@@ -301,9 +301,9 @@ TEST_F(AutofillEngineTest, ChosenCandidateSkipsClassification) {
     EXPECT_EQ(notes->text(), "Acme Ltd");
 
     pick.fieldType = FieldType::consent;
-    notes->spec.value.reset();
+    notes->attributes.value.reset();
     EXPECT_EQ(run(engine.fillFocusedField(pick, false)).status, FillStatus::blockedAction);
-    notes->spec.value = std::string("x");
+    notes->attributes.value = std::string("x");
     EXPECT_EQ(run(engine.fillFocusedField(pick, false)).status, FillStatus::fieldAlreadyHasValue);
 }
 

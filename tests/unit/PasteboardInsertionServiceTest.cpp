@@ -122,7 +122,7 @@ TEST_F(PasteboardInsertionServiceTest, ReadsTheTargetExactlyWhenTheWaitEnds) {
     // The keystroke handled just inside the wait counts; handled just after it, it does not.
     for (const Case c : {Case{0.179, true}, Case{0.181, false}}) {
         SCOPED_TRACE(c.applicationLatency);
-        field->spec.value.reset();
+        field->attributes.value.reset();
         result.reset();
         desktop.pasteLatency = c.applicationLatency;
         startPaste("jane@example.com", field);

@@ -189,10 +189,10 @@ std::optional<int> processId(Display* display, unsigned long window) {
         XResQueryVersion(display, &major, &minor) == 0 || (major == 1 && minor < 2)) {
         return std::nullopt;
     }
-    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec query{window, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* values = nullptr;
-    if (XResQueryClientIds(display, 1, &spec, &count, &values) != Success) {
+    if (XResQueryClientIds(display, 1, &query, &count, &values) != Success) {
         return std::nullopt;
     }
     std::optional<int> result;

@@ -23,7 +23,7 @@ public:
     // A window without focus: the scan then falls back to the main window.
     bool hasFocusedWindow = true;
 
-    std::shared_ptr<SimElement> makeElement(ElementSpec spec);
+    std::shared_ptr<SimElement> makeElement(ElementSpec attributes);
 
 private:
     RunningApplication info_;

@@ -135,7 +135,7 @@ std::optional<AttributeValue> SimDesktop::attribute(const Element& element, AXAt
     if (!trusted || !sim || sim->failReads) {
         return std::nullopt;
     }
-    const ElementSpec& spec = sim->spec;
+    const ElementSpec& attributes = sim->attributes;
     auto text = [](const std::optional<std::string>& value) -> std::optional<AttributeValue> {
         if (!value) {
             return std::nullopt;
@@ -144,32 +144,32 @@ std::optional<AttributeValue> SimDesktop::attribute(const Element& element, AXAt
     };
     switch (attribute) {
     case AXAttribute::role:
-        return AttributeValue{spec.role};
+        return AttributeValue{attributes.role};
     case AXAttribute::title:
-        return text(spec.title);
+        return text(attributes.title);
     case AXAttribute::description:
-        return text(spec.description);
+        return text(attributes.description);
     case AXAttribute::placeholder:
-        return text(spec.placeholder);
+        return text(attributes.placeholder);
     case AXAttribute::help:
-        return text(spec.help);
+        return text(attributes.help);
     case AXAttribute::roleDescription:
-        return text(spec.roleDescription);
+        return text(attributes.roleDescription);
     case AXAttribute::identifier:
-        return text(spec.identifier);
+        return text(attributes.identifier);
     case AXAttribute::value:
-        if (!spec.value) {
+        if (!attributes.value) {
             return std::nullopt;
         }
-        if (const auto* string = std::get_if<std::string>(&*spec.value)) {
+        if (const auto* string = std::get_if<std::string>(&*attributes.value)) {
             return AttributeValue{*string};
         }
-        return AttributeValue{std::get<double>(*spec.value)};
+        return AttributeValue{std::get<double>(*attributes.value)};
     case AXAttribute::editable:
-        if (!spec.editable) {
+        if (!attributes.editable) {
             return std::nullopt;
         }
-        return AttributeValue{*spec.editable};
+        return AttributeValue{*attributes.editable};
     case AXAttribute::parent: {
         auto parent = sim->parent();
         if (!parent) {
@@ -199,20 +199,20 @@ std::optional<Rect> SimDesktop::frame(const Element& element) {
     if (!trusted || !sim || sim->failReads) {
         return std::nullopt;
     }
-    return sim->spec.frame;
+    return sim->attributes.frame;
 }
 
 bool SimDesktop::isValueSettable(const Element& element) {
     const auto sim = simElement(element);
-    return trusted && sim && !sim->failReads && sim->spec.settable;
+    return trusted && sim && !sim->failReads && sim->attributes.settable;
 }
 
 bool SimDesktop::setValue(const Element& element, std::string_view value) {
     const auto sim = simElement(element);
-    if (!trusted || !sim || sim->failWrites || !sim->spec.settable) {
+    if (!trusted || !sim || sim->failWrites || !sim->attributes.settable) {
         return false;
     }
-    std::const_pointer_cast<SimElement>(sim)->spec.value = std::string(value);
+    std::const_pointer_cast<SimElement>(sim)->attributes.value = std::string(value);
     return true;
 }
 
@@ -341,7 +341,7 @@ bool SimDesktop::postPasteShortcut() {
         if (!element || element->isDetached() || element->ignoresPaste || !text) {
             return;
         }
-        element->spec.value = element->text() + *text;
+        element->attributes.value = element->text() + *text;
     });
     return true;
 }

@@ -7,7 +7,7 @@
 namespace penwright::sim {
 
 SimElement::SimElement(ElementSpec spec_, SimApplication* application, std::int64_t token)
-    : spec(std::move(spec_)), application_(application), token_(token) {}
+    : attributes(std::move(spec_)), application_(application), token_(token) {}
 
 std::shared_ptr<SimElement> SimElement::add(ElementSpec childSpec) {
     auto child = application_->makeElement(std::move(childSpec));
@@ -23,15 +23,15 @@ void SimElement::addMany(const ElementSpec& childSpec, int count) {
 }
 
 std::string SimElement::text() const {
-    if (!spec.value) {
+    if (!attributes.value) {
         return {};
     }
-    if (const auto* text = std::get_if<std::string>(&*spec.value)) {
+    if (const auto* text = std::get_if<std::string>(&*attributes.value)) {
         return *text;
     }
     char buffer[32];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, std::get<double>(*spec.value));
+        std::to_chars(buffer, buffer + sizeof buffer, std::get<double>(*attributes.value));
     return std::string(buffer, result.ptr);
 }
 
@@ -52,8 +52,8 @@ SimApplication::SimApplication(RunningApplication info, std::function<std::int64
                                         .settable = false});
 }
 
-std::shared_ptr<SimElement> SimApplication::makeElement(ElementSpec spec) {
-    return std::make_shared<SimElement>(std::move(spec), this, nextToken_());
+std::shared_ptr<SimElement> SimApplication::makeElement(ElementSpec attributes) {
+    return std::make_shared<SimElement>(std::move(attributes), this, nextToken_());
 }
 
 } // namespace penwright::sim

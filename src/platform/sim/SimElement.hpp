@@ -30,16 +30,16 @@ struct ElementSpec {
 // A control in a simulated application's accessible tree.
 class SimElement final : public AccessibleElement, public std::enable_shared_from_this<SimElement> {
 public:
-    SimElement(ElementSpec spec, SimApplication* application, std::int64_t token);
+    SimElement(ElementSpec attributes, SimApplication* application, std::int64_t token);
 
-    ElementSpec spec;
+    ElementSpec attributes;
     // Injected failures.
     bool failReads = false;  // every attribute read fails
     bool failWrites = false; // setValue is refused
     bool ignoresPaste = false;
 
     std::shared_ptr<SimElement> add(ElementSpec childSpec);
-    // Adds `count` copies of a spec (e.g. many labels).
+    // Adds `count` copies of a attributes (e.g. many labels).
     void addMany(const ElementSpec& childSpec, int count);
 
     const std::vector<std::shared_ptr<SimElement>>& children() const { return children_; }
