@@ -6,7 +6,7 @@
 #
 #   session.sh COMMAND [ARGUMENTS...]
 #
-# Exits with the command's status; 77 (skipped, reason printed) when the desktop cannot start.
+# Exits with the command's status; 77 (skipped, reason printed) when no X display can start.
 set -euo pipefail
 
 if [[ "${1:-}" == --inside ]]; then
@@ -25,9 +25,9 @@ if [[ "${1:-}" == --inside ]]; then
     sleep 0.1
   done
   if [[ -z "$address" ]]; then
-    echo "SKIPPED: the accessibility bus (at-spi-bus-launcher) did not start:"
-    cat "$XDG_RUNTIME_DIR/a11y.log"
-    exit 77
+    echo "session.sh: the accessibility bus (at-spi-bus-launcher) did not start:" >&2
+    cat "$XDG_RUNTIME_DIR/a11y.log" >&2
+    exit 1
   fi
   # Toolkits read this at start-up; only a session that says "on" gets accessible apps.
   gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
@@ -50,16 +50,17 @@ for argument in "$@"; do
     exec "$@"
   fi
 done
-for tool in Xvfb dbus-run-session dbus-daemon gdbus; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (scripts/install-deps installs it)"
-    exit 77
-  fi
-done
-if [[ ! -x /usr/libexec/at-spi-bus-launcher ]]; then
-  echo "SKIPPED: at-spi2-core is not installed (scripts/install-deps installs it)"
+# Only a display that cannot start skips the tests; anything else missing is an error.
+if ! command -v Xvfb >/dev/null; then
+  echo "SKIPPED: Xvfb is not installed (scripts/install-deps installs it)"
   exit 77
 fi
+for tool in dbus-run-session dbus-daemon gdbus setsid /usr/libexec/at-spi-bus-launcher; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "session.sh: $tool is missing (scripts/install-deps installs it)" >&2
+    exit 1
+  fi
+done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/penwright-desktop.XXXXXX")
 xvfb_pid=""
