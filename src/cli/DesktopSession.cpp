@@ -4,22 +4,10 @@
 
 namespace penwright::cli {
 
-// TODO: the X11 clipboard and the X11 screen with Tesseract recognition are not in the Linux
-// library yet. Until they are, these refuse every request: a control that refuses a direct
-// write ends in insertionFailed instead of a paste, and --ocr reads nothing.
-struct DesktopSession::OtherServices final : PasteboardProviding, ScreenCapturing, TextRecognizing {
+// TODO: the X11 screen with Tesseract recognition is not in the Linux library yet. Until it
+// is, this reads nothing: --ocr leaves an unclassified control unknown.
+struct DesktopSession::OtherServices final : ScreenCapturing, TextRecognizing {
     explicit OtherServices(Scheduling& loop) : scheduler(loop) {}
-
-    std::int64_t changeCount() override { return 0; }
-    std::vector<PasteboardItem> items() override { return {}; }
-    std::vector<std::string> types() override { return {}; }
-    std::optional<std::string> string() override { return std::nullopt; }
-    std::optional<std::vector<std::uint8_t>> data(std::string_view) override {
-        return std::nullopt;
-    }
-    void clear() override {}
-    bool setString(std::string_view) override { return false; }
-    bool writeItems(const std::vector<PasteboardItem>&) override { return false; }
 
     // Completions run on the main loop, never inside the call.
     void shareableDisplays(std::function<void(std::optional<std::vector<Display>>)> done) override {
@@ -51,15 +39,15 @@ std::unique_ptr<DesktopSession> DesktopSession::open(std::ostream& err) {
 
 DesktopSession::DesktopSession(std::unique_ptr<linux_platform::X11Connection> x11)
     : x11_(std::move(x11)), accessibility_(scheduler_), workspace_(*x11_), keyboard_(*x11_),
-      others_(std::make_unique<OtherServices>(scheduler_)) {
+      pasteboard_(*x11_), others_(std::make_unique<OtherServices>(scheduler_)) {
     accessibility_.setFrontmostProcess([this] { return workspace_.frontmostProcessId(); });
 }
 
 DesktopSession::~DesktopSession() = default;
 
 PlatformServices DesktopSession::services() {
-    return PlatformServices{scheduler_, accessibility_, workspace_, accessibility_,
-                            *others_,   keyboard_,      *others_,   *others_};
+    return PlatformServices{scheduler_,  accessibility_, workspace_, accessibility_,
+                            pasteboard_, keyboard_,      *others_,   *others_};
 }
 
 } // namespace penwright::cli

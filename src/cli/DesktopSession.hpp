@@ -5,6 +5,7 @@
 #include "platform/linux/GlibScheduler.hpp"
 #include "platform/linux/X11Connection.hpp"
 #include "platform/linux/X11Keyboard.hpp"
+#include "platform/linux/X11Pasteboard.hpp"
 #include "platform/linux/X11Workspace.hpp"
 
 #include <iosfwd>
@@ -36,6 +37,7 @@ private:
     linux_platform::AtspiAccessibility accessibility_;
     linux_platform::X11Workspace workspace_;
     linux_platform::X11Keyboard keyboard_;
+    linux_platform::X11Pasteboard pasteboard_;
     std::unique_ptr<OtherServices> others_;
 };
 

@@ -89,7 +89,10 @@ std::string encodeOutcome(const FillOutcome& outcome) {
 
 // fill: runs the fill engine once against the desktop (never paused) and prints its outcome as
 // JSON. --form fills every recognised blank field of the focused window; --ocr lets a single
-// fill read the screen around a control nothing else describes.
+// fill read the screen around a control nothing else describes. After a paste (a control that
+// refuses direct writes) the command puts the earlier clipboard content back, but X11 keeps
+// clipboard content only while its owner lives: without a clipboard manager it is gone once
+// the command ends.
 int fillCommand(const Arguments& args, Io& io) {
     const auto parsed = parse(args);
     if (!parsed) {

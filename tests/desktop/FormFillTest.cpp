@@ -3,6 +3,7 @@
 #include "platform/TaskScope.hpp"
 #include "platform/linux/AtspiStatus.hpp"
 #include "platform/linux/X11Keyboard.hpp"
+#include "platform/linux/X11Pasteboard.hpp"
 #include "platform/sim/SimDesktop.hpp"
 #include "support/Printers.hpp"
 
@@ -11,9 +12,9 @@
 namespace penwright::desktop_test {
 namespace {
 
-// The fill engine on the real desktop: AT-SPI accessibility, the X11 workspace and keyboard.
-// The forms take every value directly and no fill here asks for OCR, so the pasteboard and the
-// screen are never used: in-memory stand-ins serve for them.
+// The fill engine on the real desktop: AT-SPI accessibility, the X11 workspace, clipboard and
+// keyboard. No fill here asks for OCR, so the screen is never used: an in-memory stand-in
+// serves for it.
 class FormFill : public DesktopTest, public ::testing::WithParamInterface<Toolkit> {
 protected:
     void SetUp() override {
@@ -22,8 +23,9 @@ protected:
             return;
         }
         keyboard = std::make_unique<linux_platform::X11Keyboard>(*x11);
+        pasteboard = std::make_unique<linux_platform::X11Pasteboard>(*x11);
         engine = std::make_unique<AutofillEngine>(
-            PlatformServices{*scheduler, *accessibility, *workspace, *accessibility, standIns,
+            PlatformServices{*scheduler, *accessibility, *workspace, *accessibility, *pasteboard,
                              *keyboard, standIns, standIns},
             std::weak_ptr<OwnWriteMarking>());
         app = launch(GetParam());
@@ -33,6 +35,7 @@ protected:
     void TearDown() override {
         engine.reset();
         keyboard.reset();
+        pasteboard.reset();
         app.reset();
         DesktopTest::TearDown();
     }
@@ -66,6 +69,7 @@ protected:
     Uuid personalId = Uuid::random();
     sim::SimDesktop standIns;
     std::unique_ptr<linux_platform::X11Keyboard> keyboard;
+    std::unique_ptr<linux_platform::X11Pasteboard> pasteboard;
     std::unique_ptr<AutofillEngine> engine;
     std::unique_ptr<FormApp> app;
     std::map<std::string, std::string> blank;
