@@ -1,3 +1,4 @@
+#include "support/CliCase.hpp"
 #include "support/RunProcess.hpp"
 
 #include <gtest/gtest.h>
@@ -9,19 +10,8 @@ namespace {
 
 using test_support::runProcess;
 
-struct CliCase {
-    std::vector<std::string> arguments;
-    int exitCode;
-    std::string out;
-};
-
-std::string joined(const std::vector<std::string>& arguments) {
-    std::string text;
-    for (const auto& argument : arguments) {
-        text += " [" + argument + "]";
-    }
-    return text;
-}
+using test_support::CliCase;
+using test_support::joined;
 
 TEST(ClassifyCli, AnswersOnStandardOutput) {
     const CliCase cases[] = {
