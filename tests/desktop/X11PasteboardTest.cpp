@@ -1,14 +1,12 @@
 #include "platform/linux/X11Pasteboard.hpp"
 
-#include "desktop/DesktopTest.hpp"
+#include "desktop/OtherClipboardClient.hpp"
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <glib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <chrono>
+#include <climits>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <thread>
 
 namespace penwright::desktop_test {
@@ -17,81 +15,59 @@ namespace {
 using linux_platform::X11Connection;
 using linux_platform::X11Pasteboard;
 
-std::vector<std::uint8_t> bytes(std::string_view text) {
-    return {text.begin(), text.end()};
+using X11PasteboardDesktop = ClipboardDesktopTest;
+
+// Content that takes many INCR chunks, with every byte value in it.
+std::vector<std::uint8_t> largeContent(std::size_t size) {
+    std::vector<std::uint8_t> out(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        out[i] = static_cast<std::uint8_t>((i * 7919) ^ (i >> 11));
+    }
+    return out;
 }
 
-// Another application: its own X client with its own clipboard, on a thread with its own main
-// loop, so that it answers while this side waits for answers (and the other way round).
-class OtherClient {
-public:
-    OtherClient() {
-        thread_ = std::thread([this] { run(); });
-    }
-    ~OtherClient() {
-        stop_ = true;
-        thread_.join();
-    }
-    OtherClient(const OtherClient&) = delete;
-    OtherClient& operator=(const OtherClient&) = delete;
+// A raw property of `window`, deleted after reading.
+struct RawProperty {
+    Atom type = None;
+    int format = 0;
+    std::vector<long> longs;
+    std::string text;
+};
 
-    // Runs `job` on the other client's thread; `done` turns true once it has.
-    void post(std::function<void(X11Pasteboard&)> job, std::atomic<bool>& done) {
-        std::lock_guard lock(mutex_);
-        jobs_.emplace_back([job = std::move(job), &done](X11Pasteboard& pasteboard) {
-            job(pasteboard);
-            done = true;
-        });
-    }
-
-private:
-    void run() {
-        GMainContext* context = g_main_context_new();
-        g_main_context_push_thread_default(context);
-        {
-            const auto connection = X11Connection::open(context);
-            X11Pasteboard pasteboard(*connection);
-            while (!stop_) {
-                std::function<void(X11Pasteboard&)> job;
-                {
-                    std::lock_guard lock(mutex_);
-                    if (!jobs_.empty()) {
-                        job = std::move(jobs_.front());
-                        jobs_.pop_front();
-                    }
-                }
-                if (job) {
-                    job(pasteboard);
-                }
-                g_main_context_iteration(context, FALSE);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+RawProperty readProperty(Display* display, Window window, Atom property) {
+    RawProperty out;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, LONG_MAX / 4, True, AnyPropertyType,
+                           &out.type, &out.format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        if (out.format == 32) {
+            out.longs.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+        } else {
+            out.text.assign(reinterpret_cast<char*>(data), count);
         }
-        g_main_context_pop_thread_default(context);
-        g_main_context_unref(context);
+        XFree(data);
     }
+    return out;
+}
 
-    std::thread thread_;
-    std::atomic<bool> stop_ = false;
-    std::mutex mutex_;
-    std::deque<std::function<void(X11Pasteboard&)>> jobs_;
-};
-
-class X11PasteboardDesktop : public DesktopTest {
-protected:
-    // Runs `job` in the other client, serving our side meanwhile.
-    void inOther(std::function<void(X11Pasteboard&)> job) {
-        std::atomic<bool> done = false;
-        other.post(std::move(job), done);
-        // The other thread cannot wake this loop: look at the flag often.
-        const auto waker = scheduler->scheduleRepeating(0.005, [] {});
-        const bool finished = runUntil([&] { return done.load(); }, 10);
-        scheduler->cancel(waker);
-        ASSERT_TRUE(finished);
+// Asks the clipboard owner for `target` the way a plain Xlib client does; the answer's
+// property, or None when refused or not answered.
+Atom convertRaw(Display* display, Window window, Atom target, Atom property) {
+    XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), target, property, window,
+                      CurrentTime);
+    XFlush(display);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    XEvent event;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (XCheckTypedWindowEvent(display, window, SelectionNotify, &event)) {
+            return event.xselection.property;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-
-    OtherClient other;
-};
+    return None;
+}
 
 TEST_F(X11PasteboardDesktop, AnotherClientsCopyIsCountedAndReadBack) {
     X11Pasteboard pasteboard(*x11);
@@ -113,9 +89,9 @@ TEST_F(X11PasteboardDesktop, AnotherClientsCopyIsCountedAndReadBack) {
 TEST_F(X11PasteboardDesktop, OurContentIsServedWithEveryTypeToAnotherClient) {
     X11Pasteboard pasteboard(*x11);
     const auto before = pasteboard.changeCount();
-    const PasteboardItem snapshot{{{"text/plain;charset=utf-8", bytes("Café")},
-                                   {"text/rtf", bytes("{\\rtf1 Caf\\'e9}")},
-                                   {"text/html", bytes("<b>Café</b>")}}};
+    const PasteboardItem snapshot{{{"text/plain;charset=utf-8", bytesOf("Café")},
+                                   {"text/rtf", bytesOf("{\\rtf1 Caf\\'e9}")},
+                                   {"text/html", bytesOf("<b>Café</b>")}}};
     ASSERT_TRUE(pasteboard.writeItems({snapshot}));
     EXPECT_TRUE(pasteboard.ownsClipboard());
     // Our own write is a change too.
@@ -133,16 +109,144 @@ TEST_F(X11PasteboardDesktop, OurContentIsServedWithEveryTypeToAnotherClient) {
     EXPECT_EQ(latin1, (std::vector<std::uint8_t>{'C', 'a', 'f', 0xE9}));
 }
 
+TEST_F(X11PasteboardDesktop, LargeContentTravelsInChunksBothWays) {
+    X11Pasteboard pasteboard(*x11);
+    // Ours to theirs: an image far over the one-request threshold, beside short text.
+    const PasteboardItem ours{
+        {{"text/plain;charset=utf-8", bytesOf("caption")}, {"image/png", largeContent(1'500'000)}}};
+    ASSERT_TRUE(pasteboard.writeItems({ours}));
+    std::vector<PasteboardItem> theirRead;
+    inOther([&](X11Pasteboard& theirs) { theirRead = theirs.items(); });
+    EXPECT_EQ(theirRead, std::vector<PasteboardItem>{ours});
+    EXPECT_EQ(pasteboard.transfersUnderWay(), 0u);
+
+    // Theirs to ours: a long text is read whole, under each of its names.
+    const std::vector<std::uint8_t> text(700'000, 'x');
+    inOther([&](X11Pasteboard& theirs) {
+        ASSERT_TRUE(theirs.writeItems({PasteboardItem{
+            {{"text/plain;charset=utf-8", text}, {"text/html", largeContent(300'000)}}}}));
+    });
+    EXPECT_TRUE(runUntil([&] { return !pasteboard.ownsClipboard(); }));
+    EXPECT_EQ(pasteboard.data("text/plain;charset=utf-8"), text);
+    EXPECT_EQ(pasteboard.data("text/html"), largeContent(300'000));
+}
+
+// An owner written with plain Xlib that starts an INCR transfer, hands out one chunk and then
+// falls silent until `stop`.
+void stallingOwner(X11Connection& connection, const std::atomic<bool>& stop) {
+    Display* display = connection.display();
+    const Window window =
+        XCreateSimpleWindow(display, connection.rootWindow(), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display, connection.atom("CLIPBOARD"), window, CurrentTime);
+    XFlush(display);
+    Window requestor = None;
+    Atom property = None;
+    bool chunkSent = false;
+    XEvent event;
+    while (!stop) {
+        if (XCheckTypedWindowEvent(display, window, SelectionRequest, &event)) {
+            const auto& request = event.xselectionrequest;
+            requestor = request.requestor;
+            property = request.property;
+            XSelectInput(display, requestor, PropertyChangeMask);
+            const long size = 100'000;
+            XChangeProperty(display, requestor, property, connection.atom("INCR"), 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(&size), 1);
+            XSelectionEvent reply{};
+            reply.type = SelectionNotify;
+            reply.requestor = requestor;
+            reply.selection = request.selection;
+            reply.target = request.target;
+            reply.property = property;
+            reply.time = request.time;
+            XSendEvent(display, requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+            XFlush(display);
+        } else if (requestor != None && !chunkSent &&
+                   XCheckTypedWindowEvent(display, requestor, PropertyNotify, &event) &&
+                   event.xproperty.state == PropertyDelete) {
+            const std::vector<std::uint8_t> chunk(1000, 'p');
+            XChangeProperty(display, requestor, property, connection.atom("image/png"), 8,
+                            PropModeReplace, chunk.data(), static_cast<int>(chunk.size()));
+            XFlush(display);
+            chunkSent = true;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    XDestroyWindow(display, window);
+    XFlush(display);
+}
+
+TEST_F(X11PasteboardDesktop, AnOwnerThatStopsMidTransferGivesNoContent) {
+    X11Pasteboard pasteboard(*x11, std::chrono::milliseconds(300));
+    std::atomic<bool> stop = false;
+    std::atomic<bool> stopped = false;
+    const auto before = pasteboard.changeCount();
+    other.post([&](X11Connection& connection, X11Pasteboard&) { stallingOwner(connection, stop); },
+               stopped);
+    ASSERT_TRUE(runUntil([&] { return pasteboard.changeCount() > before; }));
+    // A partial image is no image.
+    EXPECT_EQ(pasteboard.data("image/png"), std::nullopt);
+    stop = true;
+    EXPECT_TRUE(runUntil([&] { return stopped.load(); }));
+}
+
+TEST_F(X11PasteboardDesktop, PlainXlibClientsGetTimestampAndMultiple) {
+    X11Pasteboard pasteboard(*x11);
+    ASSERT_TRUE(pasteboard.writeItems({PasteboardItem{
+        {{"text/plain;charset=utf-8", bytesOf("Oak St")}, {"text/html", bytesOf("<i>Oak</i>")}}}}));
+
+    RawProperty timestamp;
+    RawProperty pairs;
+    RawProperty utf8;
+    RawProperty html;
+    inOther([&](X11Connection& connection, X11Pasteboard&) {
+        Display* display = connection.display();
+        const Window window =
+            XCreateSimpleWindow(display, connection.rootWindow(), 0, 0, 1, 1, 0, 0, 0);
+        const Atom stamp = connection.atom("STAMP");
+        if (convertRaw(display, window, connection.atom("TIMESTAMP"), stamp) == stamp) {
+            timestamp = readProperty(display, window, stamp);
+        }
+        const Atom list = connection.atom("LIST");
+        const long request[] = {static_cast<long>(connection.atom("UTF8_STRING")),
+                                static_cast<long>(connection.atom("A")),
+                                static_cast<long>(connection.atom("image/png")),
+                                static_cast<long>(connection.atom("B")),
+                                static_cast<long>(connection.atom("text/html")),
+                                static_cast<long>(connection.atom("C"))};
+        XChangeProperty(display, window, list, connection.atom("ATOM_PAIR"), 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(request), 6);
+        if (convertRaw(display, window, connection.atom("MULTIPLE"), list) == list) {
+            pairs = readProperty(display, window, list);
+            utf8 = readProperty(display, window, connection.atom("A"));
+            html = readProperty(display, window, connection.atom("C"));
+        }
+        XDestroyWindow(display, window);
+    });
+    EXPECT_EQ(timestamp.type, XA_INTEGER);
+    ASSERT_EQ(timestamp.longs.size(), 1u);
+    EXPECT_NE(timestamp.longs[0], 0);
+
+    // The type we do not hold comes back with no property; the others are delivered.
+    ASSERT_EQ(pairs.longs.size(), 6u);
+    EXPECT_EQ(pairs.longs[1], static_cast<long>(x11->atom("A")));
+    EXPECT_EQ(pairs.longs[3], static_cast<long>(None));
+    EXPECT_EQ(pairs.longs[5], static_cast<long>(x11->atom("C")));
+    EXPECT_EQ(utf8.text, "Oak St");
+    EXPECT_EQ(html.text, "<i>Oak</i>");
+}
+
 TEST_F(X11PasteboardDesktop, LosingTheClipboardDropsOurContent) {
     X11Pasteboard pasteboard(*x11);
     ASSERT_TRUE(pasteboard.setString("ours"));
     inOther([](X11Pasteboard& theirs) {
-        ASSERT_TRUE(theirs.writeItems({PasteboardItem{{{"text/rtf", bytes("{\\rtf1 x}")}}}}));
+        ASSERT_TRUE(theirs.writeItems({PasteboardItem{{{"text/rtf", bytesOf("{\\rtf1 x}")}}}}));
     });
     EXPECT_TRUE(runUntil([&] { return !pasteboard.ownsClipboard(); }));
     EXPECT_EQ(pasteboard.types(), std::vector<std::string>{"text/rtf"});
     EXPECT_EQ(pasteboard.string(), std::nullopt);
-    EXPECT_EQ(pasteboard.data("text/rtf"), bytes("{\\rtf1 x}"));
+    EXPECT_EQ(pasteboard.data("text/rtf"), bytesOf("{\\rtf1 x}"));
 
     // Clearing takes the clipboard with nothing on it.
     pasteboard.clear();

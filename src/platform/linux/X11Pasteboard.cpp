@@ -1,6 +1,7 @@
 #include "platform/linux/X11Pasteboard.hpp"
 
 #include "platform/linux/X11Connection.hpp"
+#include "platform/linux/X11TextTargets.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -12,51 +13,6 @@
 namespace penwright::linux_platform {
 namespace {
 
-const char* const plainTextTargets[] = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING"};
-// Targets about the transfer, not the content.
-const char* const metaTargets[] = {"TARGETS",    "MULTIPLE", "TIMESTAMP",  "SAVE_TARGETS",
-                                   "DELETE",     "INCR",     "TEXT",       "COMPOUND_TEXT",
-                                   "text/plain", "STRING",   "UTF8_STRING"};
-
-std::string latin1ToUtf8(const std::vector<std::uint8_t>& bytes) {
-    std::string out;
-    for (const std::uint8_t byte : bytes) {
-        if (byte < 0x80) {
-            out.push_back(static_cast<char>(byte));
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-        }
-    }
-    return out;
-}
-
-// Characters beyond Latin-1 become '?'.
-std::vector<std::uint8_t> utf8ToLatin1(const std::vector<std::uint8_t>& bytes) {
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::uint8_t lead = bytes[i];
-        std::size_t length = 1;
-        std::uint32_t code = lead;
-        if (lead >= 0xF0) {
-            length = 4;
-        } else if (lead >= 0xE0) {
-            length = 3;
-        } else if (lead >= 0xC0) {
-            length = 2;
-            code = lead & 0x1FU;
-            if (i + 1 < bytes.size()) {
-                code = (code << 6) | (bytes[i + 1] & 0x3FU);
-            }
-        } else if (lead >= 0x80) {
-            code = '?';
-        }
-        out.push_back(code <= 0xFF && length <= 2 ? static_cast<std::uint8_t>(code) : '?');
-        i += length;
-    }
-    return out;
-}
-
 std::string atomName(Display* display, Atom atom) {
     char* name = XGetAtomName(display, atom);
     if (name == nullptr) {
@@ -67,12 +23,35 @@ std::string atomName(Display* display, Atom atom) {
     return copy;
 }
 
+unsigned long createWindow(X11Connection& connection) {
+    const Window window =
+        XCreateSimpleWindow(connection.display(), connection.rootWindow(), 0, 0, 1, 1, 0, 0, 0);
+    // Property changes drive INCR transfers to us and tell the server's time.
+    XSelectInput(connection.display(), window, PropertyChangeMask);
+    return window;
+}
+
+struct PropertyMatch {
+    Window window;
+    Atom atom;
+};
+
+Bool isPropertyChange(Display*, XEvent* event, XPointer arg) {
+    const auto* match = reinterpret_cast<const PropertyMatch*>(arg);
+    return event->type == PropertyNotify && event->xproperty.window == match->window &&
+                   event->xproperty.atom == match->atom
+               ? True
+               : False;
+}
+
 } // namespace
 
-X11Pasteboard::X11Pasteboard(X11Connection& connection, std::chrono::milliseconds requestTimeout)
-    : connection_(connection), requestTimeout_(requestTimeout) {
+X11Pasteboard::X11Pasteboard(X11Connection& connection, std::chrono::milliseconds requestTimeout,
+                             std::size_t incrThreshold)
+    : connection_(connection), requestTimeout_(requestTimeout), window_(createWindow(connection)),
+      transferProperty_(connection.atom("PENWRIGHT_SELECTION")),
+      server_(connection, window_, incrThreshold) {
     Display* display = connection_.display();
-    window_ = XCreateSimpleWindow(display, connection_.rootWindow(), 0, 0, 1, 1, 0, 0, 0);
     int errorBase = 0;
     if (XFixesQueryExtension(display, &fixesEventBase_, &errorBase) != 0) {
         XFixesSelectSelectionInput(display, window_, connection_.atom("CLIPBOARD"),
@@ -102,123 +81,97 @@ bool X11Pasteboard::handle(XEvent& event) {
         return true;
     }
     switch (event.type) {
-    case SelectionRequest:
-        if (event.xselectionrequest.owner != window_) {
-            return false;
-        }
-        serve(event);
-        return true;
     case SelectionClear:
         if (event.xselectionclear.window != window_) {
             return false;
         }
         owned_ = false;
-        stored_.clear();
+        server_.drop();
         return true;
     case SelectionNotify: {
         const auto& notify = event.xselection;
-        if (notify.requestor != window_ || notify.target != reply_.target) {
+        if (notify.requestor != window_ || notify.target != reply_.target || reply_.arrived ||
+            reply_.incremental) {
             return false;
         }
-        reply_.arrived = true;
         if (notify.property == None) {
-            return true;
-        }
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(connection_.display(), window_, notify.property, 0, LONG_MAX / 4,
-                               True, AnyPropertyType, &type, &format, &count, &after,
-                               &data) == Success &&
-            type != connection_.atom("INCR")) {
-            reply_.ok = true;
-            reply_.type = type;
-            reply_.format = format;
-            // Xlib hands 32-bit items over as longs.
-            const std::size_t unit =
-                format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
-            reply_.bytes.assign(data, data + count * unit);
-        }
-        if (data != nullptr) {
-            XFree(data);
+            reply_.arrived = true;
+        } else {
+            receive(true);
         }
         return true;
     }
+    case PropertyNotify:
+        if (event.xproperty.window != window_) {
+            return server_.handle(event);
+        }
+        if (event.xproperty.atom == transferProperty_ &&
+            event.xproperty.state == PropertyNewValue && reply_.incremental && !reply_.arrived) {
+            receive(false);
+        }
+        return true;
     default:
-        return false;
+        return server_.handle(event);
     }
 }
 
-void X11Pasteboard::serve(const XEvent& event) {
-    Display* display = connection_.display();
-    const XSelectionRequestEvent& request = event.xselectionrequest;
-    const Atom property = request.property != None ? request.property : request.target;
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.display = display;
-    reply.requestor = request.requestor;
-    reply.selection = request.selection;
-    reply.target = request.target;
-    reply.time = request.time;
-    reply.property = None;
-    const std::string target = atomName(display, request.target);
-    const auto plain = storedData(pasteboard_type::plainText);
-    const long maxBytes = XExtendedMaxRequestSize(display) > 0
-                              ? XExtendedMaxRequestSize(display) * 4 - 1024
-                              : XMaxRequestSize(display) * 4 - 1024;
-    if (target == "TARGETS") {
-        std::vector<long> targets{static_cast<long>(connection_.atom("TARGETS"))};
-        for (const auto& [type, bytes] : stored_) {
-            if (type == pasteboard_type::plainText) {
-                for (const char* name :
-                     {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT"}) {
-                    targets.push_back(static_cast<long>(connection_.atom(name)));
-                }
-            } else {
-                targets.push_back(static_cast<long>(connection_.atom(type)));
-            }
-        }
-        XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(targets.data()),
-                        static_cast<int>(targets.size()));
-        reply.property = property;
+void X11Pasteboard::receive(bool first) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    // Deleting the property is what asks an INCR owner for its next chunk.
+    const bool read =
+        XGetWindowProperty(connection_.display(), window_, transferProperty_, 0, LONG_MAX / 4, True,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success;
+    // Xlib hands 32-bit items over as longs.
+    const std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+    if (!read) {
+        reply_.arrived = true;
+    } else if (first && type == connection_.atom("INCR")) {
+        reply_.incremental = true;
+    } else if (first) {
+        reply_.arrived = true;
+        reply_.ok = true;
+        reply_.type = type;
+        reply_.format = format;
+        reply_.bytes.assign(data, data + count * unit);
+    } else if (count == 0) {
+        reply_.arrived = true;
+        reply_.ok = true;
+    } else if (reply_.bytes.size() + count * unit > maxTransferBytes) {
+        reply_.arrived = true;
+        reply_.bytes.clear();
     } else {
-        std::optional<std::vector<std::uint8_t>> bytes;
-        Atom type = request.target;
-        if (target == "UTF8_STRING" || target == "text/plain;charset=utf-8") {
-            bytes = plain;
-        } else if (target == "STRING" || target == "TEXT") {
-            if (plain) {
-                bytes = utf8ToLatin1(*plain);
-                type = XA_STRING;
-            }
-        } else {
-            bytes = storedData(target);
-        }
-        if (bytes && static_cast<long>(bytes->size()) <= maxBytes) {
-            XChangeProperty(display, request.requestor, property, type, 8, PropModeReplace,
-                            bytes->data(), static_cast<int>(bytes->size()));
-            reply.property = property;
-        }
+        reply_.type = type;
+        reply_.format = format;
+        reply_.bytes.insert(reply_.bytes.end(), data, data + count * unit);
     }
-    XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-    XFlush(display);
+    if (data != nullptr) {
+        XFree(data);
+    }
 }
 
 std::optional<X11Pasteboard::Reply> X11Pasteboard::request(unsigned long target) {
     Display* display = connection_.display();
     reply_ = Reply{};
     reply_.target = target;
-    XConvertSelection(display, connection_.atom("CLIPBOARD"), target,
-                      connection_.atom("PENWRIGHT_SELECTION"), window_, CurrentTime);
+    XDeleteProperty(display, window_, transferProperty_);
+    XConvertSelection(display, connection_.atom("CLIPBOARD"), target, transferProperty_, window_,
+                      CurrentTime);
     XFlush(display);
-    const auto deadline = std::chrono::steady_clock::now() + requestTimeout_;
+    auto deadline = std::chrono::steady_clock::now() + requestTimeout_;
+    std::size_t received = 0;
     while (!reply_.arrived) {
         connection_.dispatchPending();
         if (reply_.arrived) {
             break;
+        }
+        // Each chunk of an INCR transfer earns the owner another full wait.
+        if (reply_.bytes.size() != received) {
+            received = reply_.bytes.size();
+            deadline = std::chrono::steady_clock::now() + requestTimeout_;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -228,7 +181,7 @@ std::optional<X11Pasteboard::Reply> X11Pasteboard::request(unsigned long target)
         pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
         ::poll(&descriptor, 1, static_cast<int>(left.count()));
     }
-    Reply done = reply_;
+    Reply done = std::move(reply_);
     reply_ = Reply{};
     if (!done.arrived || !done.ok) {
         return std::nullopt;
@@ -248,13 +201,19 @@ std::vector<unsigned long> X11Pasteboard::ownerTargets() {
     return targets;
 }
 
-std::optional<std::vector<std::uint8_t>> X11Pasteboard::storedData(std::string_view type) const {
-    const auto it = std::find_if(stored_.begin(), stored_.end(),
-                                 [&](const auto& entry) { return entry.first == type; });
-    if (it == stored_.end()) {
-        return std::nullopt;
+unsigned long X11Pasteboard::serverTime() {
+    // Appending nothing to a property still makes the server send a PropertyNotify with its
+    // time; once XSync returns, that event is in the queue.
+    Display* display = connection_.display();
+    PropertyMatch match{window_, connection_.atom("PENWRIGHT_TIME")};
+    XChangeProperty(display, window_, match.atom, XA_STRING, 8, PropModeAppend,
+                    reinterpret_cast<const unsigned char*>(""), 0);
+    XSync(display, False);
+    XEvent event;
+    if (XCheckIfEvent(display, &event, &isPropertyChange, reinterpret_cast<XPointer>(&match))) {
+        return event.xproperty.time;
     }
-    return it->second;
+    return CurrentTime;
 }
 
 std::int64_t X11Pasteboard::changeCount() {
@@ -268,36 +227,33 @@ bool X11Pasteboard::ownsClipboard() {
     if (owned_ &&
         XGetSelectionOwner(connection_.display(), connection_.atom("CLIPBOARD")) != window_) {
         owned_ = false;
-        stored_.clear();
+        server_.drop();
     }
     return owned_;
 }
 
 std::vector<std::string> X11Pasteboard::types() {
+    std::vector<std::string> names;
     if (ownsClipboard()) {
-        std::vector<std::string> names;
-        for (const auto& [type, bytes] : stored_) {
+        for (const auto& [type, bytes] : server_.content()) {
             names.push_back(type);
         }
         return names;
     }
     Display* display = connection_.display();
-    std::vector<std::string> names;
     bool plain = false;
     for (const unsigned long target : ownerTargets()) {
         const std::string name = atomName(display, target);
         if (name.empty()) {
             continue;
         }
-        const bool isPlain = std::find(std::begin(plainTextTargets), std::end(plainTextTargets),
-                                       name) != std::end(plainTextTargets);
+        const bool isPlain = x11_text::isPlainTextTarget(name);
         if (isPlain && !plain) {
             plain = true;
             names.emplace_back(pasteboard_type::plainText);
         }
-        const bool meta = std::find(std::begin(metaTargets), std::end(metaTargets), name) !=
-                          std::end(metaTargets);
-        if (!isPlain && !meta && std::find(names.begin(), names.end(), name) == names.end()) {
+        if (!isPlain && !x11_text::isMetaTarget(name) &&
+            std::find(names.begin(), names.end(), name) == names.end()) {
             names.push_back(name);
         }
     }
@@ -306,14 +262,20 @@ std::vector<std::string> X11Pasteboard::types() {
 
 std::optional<std::vector<std::uint8_t>> X11Pasteboard::data(std::string_view type) {
     if (ownsClipboard()) {
-        return storedData(type);
+        const auto& content = server_.content();
+        const auto it = std::find_if(content.begin(), content.end(),
+                                     [&](const auto& entry) { return entry.first == type; });
+        if (it == content.end()) {
+            return std::nullopt;
+        }
+        return it->second;
     }
     if (type == pasteboard_type::plainText) {
-        for (const char* target : plainTextTargets) {
+        for (const char* target : x11_text::plainTextTargets) {
             const auto reply = request(connection_.atom(target));
             if (reply && reply->format == 8) {
                 if (reply->type == XA_STRING) {
-                    const std::string text = latin1ToUtf8(reply->bytes);
+                    const std::string text = x11_text::latin1ToUtf8(reply->bytes);
                     return std::vector<std::uint8_t>(text.begin(), text.end());
                 }
                 return reply->bytes;
@@ -360,7 +322,7 @@ bool X11Pasteboard::setString(std::string_view text) {
 
 bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     // The X clipboard holds one item: the types of all items, the first of each type winning.
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> merged;
+    X11SelectionServer::Content merged;
     for (const auto& item : items) {
         for (const auto& entry : item.data) {
             const bool known = std::any_of(merged.begin(), merged.end(), [&](const auto& other) {
@@ -373,10 +335,14 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     }
     Display* display = connection_.display();
     const Atom clipboard = connection_.atom("CLIPBOARD");
-    XSetSelectionOwner(display, clipboard, window_, CurrentTime);
+    const unsigned long time = serverTime();
+    XSetSelectionOwner(display, clipboard, window_, time);
     owned_ = XGetSelectionOwner(display, clipboard) == window_;
-    stored_ = owned_ ? std::move(merged)
-                     : std::vector<std::pair<std::string, std::vector<std::uint8_t>>>{};
+    if (owned_) {
+        server_.serve(std::move(merged), time);
+    } else {
+        server_.drop();
+    }
     return owned_;
 }
 

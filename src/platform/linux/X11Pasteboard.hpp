@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Pasteboard.hpp"
+#include "platform/linux/X11SelectionServer.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -17,21 +18,23 @@ class X11Connection;
 // The X11 CLIPBOARD selection.
 //
 // Changes are counted from XFixes owner notifications, ours included. Reading asks the owner
-// for TARGETS and then for each target, each request waiting at most `requestTimeout` (the
-// main loop blocks meanwhile; only this connection's events are handled). Writing makes this
-// client the owner: it serves TARGETS and every stored type until another client takes the
-// selection, so the process must stay alive for others to paste.
+// for TARGETS and then for each target; each step waits at most `requestTimeout` (the main
+// loop blocks meanwhile; only this connection's events are handled), and an INCR transfer may
+// take that long between two chunks, up to `maxTransferBytes` in all. Writing makes this client
+// the owner: it serves TARGETS, TIMESTAMP, MULTIPLE and every stored type until another client
+// takes the selection, so the process must stay alive for others to paste.
 //
 // Plain text ("text/plain;charset=utf-8") is read from UTF8_STRING, else
 // text/plain;charset=utf-8, else STRING (Latin-1); it is served under all of those and TEXT.
-// Other types are X targets of the same name ("text/rtf", "text/html", …). Transfers larger
-// than one X request (INCR) are neither read nor served.
+// Other types are X targets of the same name ("text/rtf", "text/html", …).
 class X11Pasteboard final : public PasteboardProviding {
 public:
     static constexpr std::chrono::milliseconds defaultRequestTimeout{1000};
+    static constexpr std::size_t maxTransferBytes = 64 * 1024 * 1024;
 
     explicit X11Pasteboard(X11Connection& connection,
-                           std::chrono::milliseconds requestTimeout = defaultRequestTimeout);
+                           std::chrono::milliseconds requestTimeout = defaultRequestTimeout,
+                           std::size_t incrThreshold = X11SelectionServer::defaultIncrThreshold);
     ~X11Pasteboard() override;
     X11Pasteboard(const X11Pasteboard&) = delete;
     X11Pasteboard& operator=(const X11Pasteboard&) = delete;
@@ -49,11 +52,14 @@ public:
     // Whether this client owns the clipboard now (asks the server: the SelectionClear telling
     // us otherwise may still be queued).
     bool ownsClipboard();
+    // Large content handed out in chunks and not yet taken by its requestor.
+    std::size_t transfersUnderWay() const { return server_.transfersUnderWay(); }
 
 private:
     struct Reply {
         unsigned long target = 0;
-        bool arrived = false;
+        bool arrived = false; // the answer is complete, whatever it is
+        bool incremental = false;
         bool ok = false;
         unsigned long type = 0;
         int format = 0;
@@ -61,19 +67,20 @@ private:
     };
 
     bool handle(XEvent& event);
-    void serve(const XEvent& event);
+    void receive(bool first);
     std::optional<Reply> request(unsigned long target);
     std::vector<unsigned long> ownerTargets();
-    std::optional<std::vector<std::uint8_t>> storedData(std::string_view type) const;
+    unsigned long serverTime();
 
     X11Connection& connection_;
     std::chrono::milliseconds requestTimeout_;
     unsigned long window_ = 0;
+    unsigned long transferProperty_ = 0;
     int fixesEventBase_ = -1;
     int handlerId_ = 0;
     std::int64_t changeCount_ = 0;
     bool owned_ = false;
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> stored_;
+    X11SelectionServer server_;
     Reply reply_;
 };
 
