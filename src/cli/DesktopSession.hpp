@@ -3,9 +3,11 @@
 #include "platform/PlatformServices.hpp"
 #include "platform/linux/AtspiAccessibility.hpp"
 #include "platform/linux/GlibScheduler.hpp"
+#include "platform/linux/TesseractRecognizer.hpp"
 #include "platform/linux/X11Connection.hpp"
 #include "platform/linux/X11Keyboard.hpp"
 #include "platform/linux/X11Pasteboard.hpp"
+#include "platform/linux/X11ScreenCapture.hpp"
 #include "platform/linux/X11Workspace.hpp"
 
 #include <iosfwd>
@@ -14,7 +16,8 @@
 namespace penwright::cli {
 
 // The real desktop for the commands that act on it (inspect, fill): the GLib main loop, the X
-// display, AT-SPI and the workspace, plus the clipboard, keyboard and screen services.
+// display, AT-SPI and the workspace, plus the clipboard, keyboard, screen capture and text
+// recognition (which loads its model only when a fill first reads the screen).
 class DesktopSession {
 public:
     // Absent, with the reason on `err`, when no X display can be opened.
@@ -29,7 +32,6 @@ public:
     PlatformServices services();
 
 private:
-    struct OtherServices;
     explicit DesktopSession(std::unique_ptr<linux_platform::X11Connection> x11);
 
     linux_platform::GlibScheduler scheduler_;
@@ -38,7 +40,8 @@ private:
     linux_platform::X11Workspace workspace_;
     linux_platform::X11Keyboard keyboard_;
     linux_platform::X11Pasteboard pasteboard_;
-    std::unique_ptr<OtherServices> others_;
+    linux_platform::X11ScreenCapture screen_;
+    linux_platform::TesseractRecognizer recognizer_;
 };
 
 } // namespace penwright::cli

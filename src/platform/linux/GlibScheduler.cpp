@@ -18,6 +18,7 @@ GlibScheduler::GlibScheduler(GMainContext* context)
     : context_(context ? g_main_context_ref(context) : g_main_context_ref_thread_default()) {}
 
 GlibScheduler::~GlibScheduler() {
+    alive_->store(false);
     for (auto& [id, source] : sources_) {
         g_source_destroy(source);
         g_source_unref(source);
@@ -78,6 +79,29 @@ void GlibScheduler::cancel(TimerId timer) {
     GSource* source = it->second;
     sources_.erase(it);
     g_source_destroy(source);
+    g_source_unref(source);
+}
+
+void GlibScheduler::post(std::function<void()> task) {
+    struct Posted {
+        std::shared_ptr<std::atomic<bool>> alive;
+        std::function<void()> task;
+    };
+    // Attaching a source is thread-safe in GLib and wakes the loop.
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(
+        source,
+        [](void* data) -> int {
+            auto* posted = static_cast<Posted*>(data);
+            if (posted->alive->load()) {
+                auto run = std::move(posted->task);
+                run();
+            }
+            return G_SOURCE_REMOVE;
+        },
+        new Posted{alive_, std::move(task)}, [](void* data) { delete static_cast<Posted*>(data); });
+    g_source_attach(source, context_);
     g_source_unref(source);
 }
 

@@ -2,7 +2,9 @@
 
 #include "platform/Scheduling.hpp"
 
+#include <atomic>
 #include <map>
+#include <memory>
 
 typedef struct _GMainContext GMainContext;
 typedef struct _GSource GSource;
@@ -24,6 +26,11 @@ public:
     TimerId scheduleRepeating(double intervalSeconds, std::function<void()> task) override;
     void cancel(TimerId timer) override;
 
+    // Runs `task` once on the loop's thread, as soon as the loop is free. Unlike schedule(),
+    // safe to call from any thread: how work done elsewhere comes back. Tasks still waiting
+    // when the scheduler goes are dropped unrun.
+    void post(std::function<void()> task);
+
     // Runs the loop until `done` answers true or `timeoutSeconds` pass; true when done.
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
     // Handles what is ready now without waiting.
@@ -39,6 +46,8 @@ private:
     GMainContext* context_;
     TimerId nextId_ = 1;
     std::map<TimerId, GSource*> sources_;
+    // Read by posted tasks (on the loop's thread) before they run.
+    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };
 
 } // namespace penwright::linux_platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/ScreenCapture.hpp"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace penwright::linux_platform {
+
+class GlibScheduler;
+
+// Text recognition with Tesseract (English, LSTM engine) on one worker thread of its own, which
+// starts with the first request and loads the model once. Results come back on the main loop
+// through the scheduler, which must outlive the recogniser. Destroying the recogniser waits for
+// the request in progress and drops every completion not yet delivered.
+class TesseractRecognizer final : public TextRecognizing {
+public:
+    explicit TesseractRecognizer(GlibScheduler& scheduler);
+    ~TesseractRecognizer() override;
+    TesseractRecognizer(const TesseractRecognizer&) = delete;
+    TesseractRecognizer& operator=(const TesseractRecognizer&) = delete;
+
+    void recognizeText(Image image,
+                       std::function<void(std::optional<std::vector<std::string>>)> done) override;
+
+private:
+    struct Request {
+        Image image;
+        std::function<void(std::optional<std::vector<std::string>>)> done;
+    };
+    void run();
+
+    GlibScheduler& scheduler_;
+    // Read and written on the main loop only: whether completions may still be delivered.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Request> requests_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+} // namespace penwright::linux_platform

@@ -1,0 +1,93 @@
+#include "platform/linux/TesseractRecognizer.hpp"
+
+#include "platform/linux/GlibScheduler.hpp"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace penwright::linux_platform {
+namespace {
+
+using Lines = std::optional<std::vector<std::string>>;
+
+// The recogniser's threading contract, on images without text (no display or font needed):
+// answers arrive on the main loop, never inside the call, and never after destruction.
+class TesseractRecognizerTest : public ::testing::Test {
+protected:
+    GlibScheduler scheduler;
+};
+
+Image blank(int width, int height) {
+    return Image{width, height,
+                 std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), 255)};
+}
+
+TEST_F(TesseractRecognizerTest, AnswersOnTheMainLoopInRequestOrder) {
+    TesseractRecognizer recognizer(scheduler);
+    const auto mainThread = std::this_thread::get_id();
+    struct Answer {
+        int request;
+        Lines lines;
+        std::thread::id thread;
+    };
+    std::vector<Answer> answers;
+    const struct {
+        Image image;
+        bool readable;
+    } requests[] = {
+        {blank(600, 86), true},
+        {Image{4, 4, {}}, false}, // fewer pixels than its size says
+        {Image{}, false},
+        {blank(1, 1), true},
+    };
+    int index = 0;
+    for (const auto& request : requests) {
+        recognizer.recognizeText(request.image, [&answers, index](Lines lines) {
+            answers.push_back(Answer{index, std::move(lines), std::this_thread::get_id()});
+        });
+        ++index;
+    }
+    EXPECT_TRUE(answers.empty()) << "answered inside the call";
+    ASSERT_TRUE(scheduler.runUntil([&] { return answers.size() == 4; }, 30));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const Answer& answer = answers[static_cast<std::size_t>(i)];
+        EXPECT_EQ(answer.request, i);
+        EXPECT_EQ(answer.thread, mainThread);
+        // A blank image is read, and holds no text; a malformed one is a failure.
+        EXPECT_EQ(answer.lines.has_value(), requests[i].readable);
+        if (answer.lines) {
+            EXPECT_TRUE(answer.lines->empty());
+        }
+    }
+}
+
+TEST_F(TesseractRecognizerTest, DestroyingTheRecognizerDropsEveryPendingAnswer) {
+    int answered = 0;
+    {
+        TesseractRecognizer recognizer(scheduler);
+        for (int i = 0; i < 3; ++i) {
+            recognizer.recognizeText(blank(300, 40), [&answered](Lines) { ++answered; });
+        }
+        // Without running the loop: the worker loads the model and posts its answers, which
+        // then wait on the loop when the recogniser goes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    }
+    scheduler.runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(answered, 0);
+}
+
+TEST_F(TesseractRecognizerTest, KeepsAnsweringAfterTheFirstRequest) {
+    TesseractRecognizer recognizer(scheduler);
+    int answered = 0;
+    for (int round = 0; round < 3; ++round) {
+        recognizer.recognizeText(blank(200, 30), [&answered](Lines lines) {
+            EXPECT_TRUE(lines.has_value());
+            ++answered;
+        });
+        ASSERT_TRUE(scheduler.runUntil([&] { return answered == round + 1; }, 30));
+    }
+}
+
+} // namespace
+} // namespace penwright::linux_platform
