@@ -15,7 +15,8 @@ class GlibScheduler;
 // Text recognition with Tesseract (English, LSTM engine) on one worker thread of its own, which
 // starts with the first request and loads the model once. Results come back on the main loop
 // through the scheduler, which must outlive the recogniser. Destroying the recogniser waits for
-// the request in progress and drops every completion not yet delivered.
+// the request in progress and drops every completion not yet delivered. Requests come from the
+// main loop's thread.
 class TesseractRecognizer final : public TextRecognizing {
 public:
     explicit TesseractRecognizer(GlibScheduler& scheduler);
