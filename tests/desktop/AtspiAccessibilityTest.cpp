@@ -260,8 +260,9 @@ TEST_F(AtspiDesktop, FocusMovesBetweenApplications) {
 
 TEST_F(AtspiDesktop, TrustFollowsTheSessionSwitch) {
     EXPECT_TRUE(accessibility->isTrusted());
+    // Switched off elsewhere: noticed as soon as the main loop hears of it.
     ASSERT_TRUE(linux_platform::atspi_status::setEnabled(false));
-    EXPECT_FALSE(accessibility->isTrusted());
+    EXPECT_TRUE(runUntil([&] { return !accessibility->isTrusted(); }, 2));
     EXPECT_TRUE(accessibility->requestTrust());
     EXPECT_EQ(linux_platform::atspi_status::isEnabled(), true);
 }

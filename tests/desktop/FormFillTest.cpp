@@ -159,6 +159,7 @@ TEST_P(FormFill, FillsEveryRecognisedBlankFieldAndUndoRestoresThem) {
 TEST_P(FormFill, WithoutTheSessionSwitchNothingIsFilled) {
     focusOn(emailPoint);
     ASSERT_TRUE(linux_platform::atspi_status::setEnabled(false));
+    ASSERT_TRUE(runUntil([&] { return !accessibility->isTrusted(); }, 2));
     const FillOutcome outcome = run(engine->fillFocusedField(sources(), false, false));
     EXPECT_EQ(outcome.status, FillStatus::noAccessibility);
     EXPECT_EQ(app->dump(), blank);

@@ -211,11 +211,12 @@ std::unique_ptr<Subscription> AtspiAccessibility::observe(ProcessId pid,
 // ---- trust ----
 
 bool AtspiAccessibility::isTrusted() {
-    return atspi_status::busIsReachable() && atspi_status::isEnabled().value_or(false);
+    return trust_.isTrusted();
 }
 
 bool AtspiAccessibility::requestTrust() {
     atspi_status::setEnabled(true);
+    trust_.forget();
     return isTrusted();
 }
 

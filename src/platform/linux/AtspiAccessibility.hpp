@@ -4,6 +4,7 @@
 #include "platform/Workspace.hpp"
 #include "platform/linux/AtspiFocusTracker.hpp"
 #include "platform/linux/AtspiProcesses.hpp"
+#include "platform/linux/AtspiTrust.hpp"
 
 #include <functional>
 #include <map>
@@ -95,6 +96,7 @@ private:
     ProcessId ownProcessId_;
     AtspiProcesses processes_;
     AtspiFocusTracker focusTracker_;
+    AtspiTrust trust_;
     std::shared_ptr<Observers> observers_;
     std::unique_ptr<AtspiEventStream> events_;
 };
