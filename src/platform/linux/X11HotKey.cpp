@@ -1,6 +1,7 @@
 #include "platform/linux/X11HotKey.hpp"
 
 #include "platform/linux/X11Connection.hpp"
+#include "platform/linux/X11ErrorTrap.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -8,43 +9,6 @@
 
 namespace penwright::linux_platform {
 namespace {
-
-// The first error the server reported while a GrabTrap was alive. Xlib's error handler is
-// process-wide; the main loop is single-threaded, so one slot is enough.
-int trappedError = Success;
-
-int recordError(Display*, XErrorEvent* error) {
-    if (trappedError == Success) {
-        trappedError = error->error_code;
-    }
-    return 0;
-}
-
-// Collects errors of the requests made while alive instead of letting Xlib end the process.
-class GrabTrap {
-public:
-    explicit GrabTrap(Display* display) : display_(display) {
-        XSync(display_, False);
-        trappedError = Success;
-        previous_ = XSetErrorHandler(&recordError);
-    }
-    ~GrabTrap() {
-        XSync(display_, False);
-        XSetErrorHandler(previous_);
-    }
-    GrabTrap(const GrabTrap&) = delete;
-    GrabTrap& operator=(const GrabTrap&) = delete;
-
-    // Waits for the server's answers to everything sent so far.
-    int error() {
-        XSync(display_, False);
-        return trappedError;
-    }
-
-private:
-    Display* display_;
-    XErrorHandler previous_;
-};
 
 // The modifier bit that NumLock sets on this keyboard (Mod2 on nearly every layout).
 unsigned int numLockMask(Display* display) {
@@ -91,12 +55,12 @@ HotKeyRegistering::Result X11HotKey::registerHotKey(std::function<void()> onPres
     const Window root = connection_.rootWindow();
     int error = Success;
     {
-        GrabTrap trap(display);
+        X11ErrorTrap trap(display);
         for (const unsigned int locks : lockCombinations(numLockMask_)) {
             XGrabKey(display, static_cast<int>(keyCode_), modifiers_ | locks, root, False,
                      GrabModeAsync, GrabModeAsync);
         }
-        error = trap.error();
+        error = trap.firstError();
     }
     if (error != Success) {
         // Some combinations may have been granted before the refusal: give them back.
@@ -135,7 +99,7 @@ void X11HotKey::unregisterHotKey() {
 
 void X11HotKey::ungrabAll() {
     Display* display = connection_.display();
-    GrabTrap trap(display);
+    X11ErrorTrap trap(display);
     for (const unsigned int locks : lockCombinations(numLockMask_)) {
         XUngrabKey(display, static_cast<int>(keyCode_), modifiers_ | locks,
                    connection_.rootWindow());

@@ -5,6 +5,7 @@
 #include "platform/linux/ImageMasking.hpp"
 #include "platform/linux/ImageScaling.hpp"
 #include "platform/linux/X11Connection.hpp"
+#include "platform/linux/X11ErrorTrap.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -13,40 +14,6 @@
 
 namespace penwright::linux_platform {
 namespace {
-
-int trappedErrors = 0;
-
-int countError(::Display*, XErrorEvent*) {
-    ++trappedErrors;
-    return 0;
-}
-
-// Counts X errors while alive instead of letting Xlib's default handler end the process (a
-// BadMatch for a strip the screen no longer holds, a BadWindow for a window that just closed).
-class ErrorTrap {
-public:
-    explicit ErrorTrap(::Display* display) : display_(display) {
-        XSync(display_, False);
-        trappedErrors = 0;
-        previous_ = XSetErrorHandler(&countError);
-    }
-    ~ErrorTrap() {
-        XSync(display_, False);
-        XSetErrorHandler(previous_);
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-    // Waits for the server's answers to everything sent so far.
-    bool failed() {
-        XSync(display_, False);
-        return trappedErrors > 0;
-    }
-
-private:
-    ::Display* display_;
-    XErrorHandler previous_;
-};
 
 struct ImageDeleter {
     void operator()(XImage* image) const { XDestroyImage(image); }
@@ -144,7 +111,7 @@ std::optional<Image> X11ScreenCapture::capture(const Display& display,
 
     // Nothing that goes wrong here (a window that vanished, a screen that changed size) may
     // end the process: X errors only make the capture fail.
-    ErrorTrap trap(x);
+    X11ErrorTrap trap(x);
     XImagePtr raw(XGetImage(x, root, area->onScreen.x, area->onScreen.y,
                             static_cast<unsigned>(area->onScreen.width),
                             static_cast<unsigned>(area->onScreen.height), AllPlanes, ZPixmap));

@@ -2,8 +2,8 @@
 
 #include "platform/Pasteboard.hpp"
 #include "platform/linux/X11Connection.hpp"
+#include "platform/linux/X11ErrorTrap.hpp"
 #include "platform/linux/X11TextTargets.hpp"
-#include "platform/linux/X11WorkspaceWindows.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -94,7 +94,7 @@ void X11SelectionServer::answer(const XEvent& event) {
     // A request from before we took the selection was meant for the previous owner.
     const bool current =
         request.time == CurrentTime || time_ == CurrentTime || request.time >= time_;
-    x11_windows::ErrorTrap trap(display_);
+    X11ErrorTrap trap(display_);
     if (current) {
         if (request.target == connection_.atom("MULTIPLE")) {
             if (request.property != None && convertMultiple(request.requestor, property)) {
@@ -216,7 +216,7 @@ bool X11SelectionServer::convertMultiple(unsigned long requestor, unsigned long 
 }
 
 void X11SelectionServer::sendNextChunk(Transfer& transfer) {
-    x11_windows::ErrorTrap trap(display_);
+    X11ErrorTrap trap(display_);
     const std::size_t length = std::min(chunkSize(), transfer.bytes.size() - transfer.offset);
     // The last chunk is empty: it tells the requestor the transfer is complete.
     XChangeProperty(display_, transfer.requestor, transfer.property, transfer.type, 8,
@@ -235,7 +235,7 @@ void X11SelectionServer::endTransfer(std::list<Transfer>::iterator transfer) {
     const bool stillUsed = std::any_of(transfers_.begin(), transfers_.end(),
                                        [&](const auto& t) { return t.requestor == requestor; });
     if (!stillUsed) {
-        x11_windows::ErrorTrap trap(display_);
+        X11ErrorTrap trap(display_);
         XSelectInput(display_, requestor, NoEventMask);
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/linux/X11Workspace.hpp"
 
 #include "platform/linux/X11Connection.hpp"
+#include "platform/linux/X11ErrorTrap.hpp"
 #include "platform/linux/X11WorkspaceWindows.hpp"
 
 #include <X11/Xlib.h>
@@ -105,7 +106,7 @@ unsigned long X11Workspace::frontmostWindow() {
     Window focus = None;
     int revert = 0;
     {
-        x11_windows::ErrorTrap trap(display);
+        X11ErrorTrap trap(display);
         XGetInputFocus(display, &focus, &revert);
     }
     if (focus == None || focus == PointerRoot) {
@@ -236,7 +237,7 @@ std::unique_ptr<Subscription> X11Workspace::observeActivation(std::function<void
 
 void X11Workspace::watchFocus(unsigned long window) {
     Display* display = connection_.display();
-    x11_windows::ErrorTrap trap(display);
+    X11ErrorTrap trap(display);
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, window, &attributes) != 0) {
         XSelectInput(display, window, attributes.your_event_mask | FocusChangeMask);
@@ -247,7 +248,7 @@ void X11Workspace::startWatching() {
     Display* display = connection_.display();
     const Window root = connection_.rootWindow();
     {
-        x11_windows::ErrorTrap trap(display);
+        X11ErrorTrap trap(display);
         XWindowAttributes attributes;
         const long current =
             XGetWindowAttributes(display, root, &attributes) != 0 ? attributes.your_event_mask : 0;

@@ -1,5 +1,7 @@
 #include "platform/linux/X11WorkspaceWindows.hpp"
 
+#include "platform/linux/X11ErrorTrap.hpp"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -7,13 +9,6 @@
 
 namespace penwright::linux_platform::x11_windows {
 namespace {
-
-int errorCount = 0;
-
-int ignoreError(Display*, XErrorEvent*) {
-    ++errorCount;
-    return 0;
-}
 
 struct TreeQuery {
     Window root = 0;
@@ -55,25 +50,9 @@ bool isClient(Display* display, Window window) {
 
 } // namespace
 
-ErrorTrap::ErrorTrap(Display* display) : display_(display) {
-    XSync(display_, False);
-    errorCount = 0;
-    previous_ = reinterpret_cast<int (*)(Display*, void*)>(XSetErrorHandler(&ignoreError));
-}
-
-ErrorTrap::~ErrorTrap() {
-    XSync(display_, False);
-    XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
-}
-
-bool ErrorTrap::failed() {
-    XSync(display_, False);
-    return errorCount > 0;
-}
-
 std::optional<unsigned long> cardinal(Display* display, unsigned long window,
                                       const std::string& property) {
-    ErrorTrap trap(display);
+    X11ErrorTrap trap(display);
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
@@ -95,7 +74,7 @@ std::optional<unsigned long> cardinal(Display* display, unsigned long window,
 
 std::vector<unsigned long> cardinals(Display* display, unsigned long window,
                                      const std::string& property) {
-    ErrorTrap trap(display);
+    X11ErrorTrap trap(display);
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
@@ -117,7 +96,7 @@ std::vector<unsigned long> cardinals(Display* display, unsigned long window,
 }
 
 std::optional<std::pair<std::string, std::string>> wmClass(Display* display, unsigned long window) {
-    ErrorTrap trap(display);
+    X11ErrorTrap trap(display);
     XClassHint hint{nullptr, nullptr};
     if (XGetClassHint(display, window, &hint) == 0) {
         return std::nullopt;
@@ -134,7 +113,7 @@ std::optional<std::pair<std::string, std::string>> wmClass(Display* display, uns
 }
 
 unsigned long topLevel(Display* display, unsigned long window) {
-    ErrorTrap trap(display);
+    X11ErrorTrap trap(display);
     Window current = window;
     // Window trees are shallow; the bound only guards against a server answering nonsense.
     for (int depth = 0; depth < 64 && current != 0; ++depth) {
@@ -154,7 +133,7 @@ unsigned long topLevel(Display* display, unsigned long window) {
 }
 
 unsigned long clientWindow(Display* display, unsigned long topLevelWindow) {
-    ErrorTrap trap(display);
+    X11ErrorTrap trap(display);
     if (isClient(display, topLevelWindow)) {
         return topLevelWindow;
     }
@@ -180,7 +159,7 @@ std::optional<int> processId(Display* display, unsigned long window) {
     if (const auto pid = cardinal(display, window, "_NET_WM_PID"); pid && *pid > 0) {
         return static_cast<int>(*pid);
     }
-    ErrorTrap trap(display);
+    X11ErrorTrap trap(display);
     int eventBase = 0;
     int errorBase = 0;
     int major = 1;
@@ -209,7 +188,7 @@ std::optional<int> processId(Display* display, unsigned long window) {
 }
 
 std::vector<unsigned long> topLevels(Display* display) {
-    ErrorTrap trap(display);
+    X11ErrorTrap trap(display);
     TreeQuery query(display, DefaultRootWindow(display));
     std::vector<unsigned long> windows;
     for (unsigned int i = 0; query.ok && i < query.count; ++i) {

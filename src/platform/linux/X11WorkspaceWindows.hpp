@@ -11,22 +11,6 @@ typedef struct _XDisplay Display;
 // query runs with X errors trapped, and a failed query gives an absent result.
 namespace penwright::linux_platform::x11_windows {
 
-// Ignores X errors while alive (Xlib's default handler would end the process on a BadWindow).
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* display);
-    ~ErrorTrap();
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-    // Whether an error arrived so far (waits for the server's answers).
-    bool failed();
-
-private:
-    Display* display_;
-    int (*previous_)(Display*, void*);
-};
-
 // A 32-bit property's first value (CARDINAL or WINDOW).
 std::optional<unsigned long> cardinal(Display* display, unsigned long window,
                                       const std::string& property);
