@@ -29,6 +29,7 @@ public:
     linux_platform::GlibScheduler& scheduler() { return scheduler_; }
     linux_platform::AtspiAccessibility& accessibility() { return accessibility_; }
     linux_platform::X11Workspace& workspace() { return workspace_; }
+    linux_platform::X11Pasteboard& pasteboard() { return pasteboard_; }
     PlatformServices services();
 
 private:

@@ -10,12 +10,14 @@
 #include "platform/TaskScope.hpp"
 #include "store/FileBytes.hpp"
 
+#include <chrono>
 #include <ostream>
 
 namespace penwright::cli {
 namespace {
 
 constexpr std::string_view usage = "fill [--form] [--ocr] --data APPDATA.json";
+constexpr std::chrono::milliseconds clipboardHandOverTimeout{2000};
 // A fill waits at most for OCR and the paste fallback; this only guards against a hung target.
 constexpr double fillTimeoutSeconds = 30;
 
@@ -135,6 +137,13 @@ int fillCommand(const Arguments& args, Io& io) {
         return exitUnavailable;
     }
     io.out << encodeOutcome(*outcome) << '\n';
+    // A paste fallback leaves the user's previous clipboard served by this process, which is
+    // about to end: the session's clipboard manager keeps it, if one runs.
+    if (session->pasteboard().ownsClipboard() &&
+        !session->pasteboard().handOverToClipboardManager(clipboardHandOverTimeout)) {
+        io.err << "penwright-cli: no clipboard manager took over the clipboard; what it held "
+                  "before the paste is gone with this command\n";
+    }
     return exitOk;
 }
 

@@ -55,11 +55,15 @@ void OtherClipboardClient::run() {
 void ClipboardDesktopTest::inOther(OtherClipboardClient::Job job) {
     std::atomic<bool> done = false;
     other.post(std::move(job), done);
+    ASSERT_TRUE(waitFor(done));
+}
+
+bool ClipboardDesktopTest::waitFor(const std::atomic<bool>& flag) {
     // The other thread cannot wake this loop: look at the flag often.
     const auto waker = scheduler->scheduleRepeating(0.005, [] {});
-    const bool finished = runUntil([&] { return done.load(); }, 10);
+    const bool finished = runUntil([&] { return flag.load(); }, 10);
     scheduler->cancel(waker);
-    ASSERT_TRUE(finished);
+    return finished;
 }
 
 void ClipboardDesktopTest::inOther(std::function<void(X11Pasteboard&)> job) {

@@ -43,6 +43,8 @@ protected:
     void inOther(OtherClipboardClient::Job job);
     // The same, for jobs that need only the other client's clipboard.
     void inOther(std::function<void(linux_platform::X11Pasteboard&)> job);
+    // Runs the main loop until the other client turns `flag` true (or 10 s pass).
+    bool waitFor(const std::atomic<bool>& flag);
 
     OtherClipboardClient other;
 };

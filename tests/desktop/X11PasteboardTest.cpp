@@ -188,7 +188,7 @@ TEST_F(X11PasteboardDesktop, AnOwnerThatStopsMidTransferGivesNoContent) {
     // A partial image is no image.
     EXPECT_EQ(pasteboard.data("image/png"), std::nullopt);
     stop = true;
-    EXPECT_TRUE(runUntil([&] { return stopped.load(); }));
+    EXPECT_TRUE(waitFor(stopped));
 }
 
 TEST_F(X11PasteboardDesktop, PlainXlibClientsGetTimestampAndMultiple) {
@@ -235,6 +235,90 @@ TEST_F(X11PasteboardDesktop, PlainXlibClientsGetTimestampAndMultiple) {
     EXPECT_EQ(pairs.longs[5], static_cast<long>(x11->atom("C")));
     EXPECT_EQ(utf8.text, "Oak St");
     EXPECT_EQ(html.text, "<i>Oak</i>");
+}
+
+// A clipboard manager as desktops run one: asked to SAVE_TARGETS, it copies every type from
+// the clipboard's owner, takes the clipboard and serves them itself until `stop`.
+void clipboardManager(X11Connection& connection, X11Pasteboard& clipboard,
+                      const std::atomic<bool>& stop, std::atomic<bool>& ready) {
+    Display* display = connection.display();
+    const Window window =
+        XCreateSimpleWindow(display, connection.rootWindow(), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display, connection.atom("CLIPBOARD_MANAGER"), window, CurrentTime);
+    std::optional<XSelectionRequestEvent> pending;
+    const int handler = connection.addHandler([&](XEvent& event) {
+        if (event.type != SelectionRequest || event.xselectionrequest.owner != window) {
+            return false;
+        }
+        pending = event.xselectionrequest;
+        return true;
+    });
+    XFlush(display);
+    ready = true;
+    while (!stop) {
+        connection.dispatchPending();
+        if (pending) {
+            const XSelectionRequestEvent request = *pending;
+            pending.reset();
+            bool saved = false;
+            if (request.target == connection.atom("SAVE_TARGETS")) {
+                const auto items = clipboard.items();
+                saved = !items.empty() && clipboard.writeItems(items);
+            }
+            XSelectionEvent reply{};
+            reply.type = SelectionNotify;
+            reply.requestor = request.requestor;
+            reply.selection = request.selection;
+            reply.target = request.target;
+            reply.time = request.time;
+            reply.property = saved ? request.property : None;
+            if (saved) {
+                XChangeProperty(display, request.requestor, request.property,
+                                connection.atom("NULL"), 32, PropModeReplace, nullptr, 0);
+            }
+            XSendEvent(display, request.requestor, False, NoEventMask,
+                       reinterpret_cast<XEvent*>(&reply));
+            XFlush(display);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    connection.removeHandler(handler);
+    XDestroyWindow(display, window);
+    XFlush(display);
+}
+
+TEST_F(X11PasteboardDesktop, TheClipboardManagerKeepsOurContentAfterWeAreGone) {
+    const PasteboardItem content{{{"text/plain;charset=utf-8", bytesOf("kept")},
+                                  {"text/html", bytesOf("<b>kept</b>")},
+                                  {"image/png", largeContent(500'000)}}};
+    {
+        // Without a manager nothing can keep it, and we say so.
+        X11Pasteboard ours(*x11);
+        ASSERT_TRUE(ours.writeItems({content}));
+        EXPECT_FALSE(ours.handOverToClipboardManager(std::chrono::milliseconds(500)));
+        EXPECT_TRUE(ours.ownsClipboard());
+    }
+
+    std::atomic<bool> stop = false;
+    std::atomic<bool> ready = false;
+    std::atomic<bool> stopped = false;
+    other.post([&](X11Connection& connection,
+                   X11Pasteboard& theirs) { clipboardManager(connection, theirs, stop, ready); },
+               stopped);
+    ASSERT_TRUE(waitFor(ready));
+    {
+        X11Pasteboard ours(*x11);
+        ASSERT_TRUE(ours.writeItems({content}));
+        EXPECT_TRUE(ours.handOverToClipboardManager(std::chrono::seconds(5)));
+    }
+    // We are gone; whoever pastes now gets every type from the manager.
+    X11Pasteboard reader(*x11);
+    EXPECT_FALSE(reader.ownsClipboard());
+    EXPECT_EQ(reader.items(), std::vector<PasteboardItem>{content});
+    // Nothing of ours is left to hand over.
+    EXPECT_TRUE(reader.handOverToClipboardManager(std::chrono::milliseconds(100)));
+    stop = true;
+    EXPECT_TRUE(waitFor(stopped));
 }
 
 TEST_F(X11PasteboardDesktop, LosingTheClipboardDropsOurContent) {

@@ -154,14 +154,19 @@ void X11Pasteboard::receive(bool first) {
 }
 
 std::optional<X11Pasteboard::Reply> X11Pasteboard::request(unsigned long target) {
+    return request(connection_.atom("CLIPBOARD"), target, requestTimeout_);
+}
+
+std::optional<X11Pasteboard::Reply> X11Pasteboard::request(unsigned long selection,
+                                                           unsigned long target,
+                                                           std::chrono::milliseconds timeout) {
     Display* display = connection_.display();
     reply_ = Reply{};
     reply_.target = target;
     XDeleteProperty(display, window_, transferProperty_);
-    XConvertSelection(display, connection_.atom("CLIPBOARD"), target, transferProperty_, window_,
-                      CurrentTime);
+    XConvertSelection(display, selection, target, transferProperty_, window_, CurrentTime);
     XFlush(display);
-    auto deadline = std::chrono::steady_clock::now() + requestTimeout_;
+    auto deadline = std::chrono::steady_clock::now() + timeout;
     std::size_t received = 0;
     while (!reply_.arrived) {
         connection_.dispatchPending();
@@ -171,7 +176,7 @@ std::optional<X11Pasteboard::Reply> X11Pasteboard::request(unsigned long target)
         // Each chunk of an INCR transfer earns the owner another full wait.
         if (reply_.bytes.size() != received) {
             received = reply_.bytes.size();
-            deadline = std::chrono::steady_clock::now() + requestTimeout_;
+            deadline = std::chrono::steady_clock::now() + timeout;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -187,6 +192,19 @@ std::optional<X11Pasteboard::Reply> X11Pasteboard::request(unsigned long target)
         return std::nullopt;
     }
     return done;
+}
+
+bool X11Pasteboard::handOverToClipboardManager(std::chrono::milliseconds timeout) {
+    if (!ownsClipboard()) {
+        return true;
+    }
+    const Atom manager = connection_.atom("CLIPBOARD_MANAGER");
+    if (XGetSelectionOwner(connection_.display(), manager) == None) {
+        return false;
+    }
+    // The manager reads every target from us meanwhile, then takes the clipboard; an answer
+    // without a property is a refusal.
+    return request(manager, connection_.atom("SAVE_TARGETS"), timeout).has_value();
 }
 
 std::vector<unsigned long> X11Pasteboard::ownerTargets() {

@@ -52,6 +52,11 @@ public:
     // Whether this client owns the clipboard now (asks the server: the SelectionClear telling
     // us otherwise may still be queued).
     bool ownsClipboard();
+    // Hands what this client serves to the session's clipboard manager (SAVE_TARGETS on
+    // CLIPBOARD_MANAGER), so that it outlives the process. True when there is nothing of ours
+    // to hand over or the manager took it; false when no manager runs, it refused, or it did
+    // not answer within `timeout` (the main loop blocks meanwhile, serving the manager).
+    bool handOverToClipboardManager(std::chrono::milliseconds timeout);
     // Large content handed out in chunks and not yet taken by its requestor.
     std::size_t transfersUnderWay() const { return server_.transfersUnderWay(); }
 
@@ -69,6 +74,8 @@ private:
     bool handle(XEvent& event);
     void receive(bool first);
     std::optional<Reply> request(unsigned long target);
+    std::optional<Reply> request(unsigned long selection, unsigned long target,
+                                 std::chrono::milliseconds timeout);
     std::vector<unsigned long> ownerTargets();
     unsigned long serverTime();
 
