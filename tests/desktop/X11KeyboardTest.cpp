@@ -1,6 +1,7 @@
 #include "platform/linux/X11Keyboard.hpp"
 
 #include "desktop/DesktopTest.hpp"
+#include "desktop/support/RawSelection.hpp"
 #include "support/RunProcess.hpp"
 
 #include <X11/Xatom.h>
@@ -63,13 +64,6 @@ protected:
         Display* display = x11->display();
         const Atom utf8 = x11->atom("UTF8_STRING");
         const Atom property = request.property != None ? request.property : request.target;
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.requestor = request.requestor;
-        reply.selection = request.selection;
-        reply.target = request.target;
-        reply.time = request.time;
-        reply.property = property;
         if (request.target == x11->atom("TARGETS")) {
             const long targets[] = {static_cast<long>(x11->atom("TARGETS")),
                                     static_cast<long>(utf8), static_cast<long>(XA_STRING)};
@@ -82,11 +76,10 @@ protected:
                             static_cast<int>(clipboardText.size()));
             ++textRequests;
         } else {
-            reply.property = None;
+            answerSelectionRequest(display, &request, None);
+            return;
         }
-        XSendEvent(display, request.requestor, False, NoEventMask,
-                   reinterpret_cast<XEvent*>(&reply));
-        XFlush(display);
+        answerSelectionRequest(display, &request, property);
     }
 
     // Serves the form's requests until it took the text and shows it, or the time is up.

@@ -1,6 +1,7 @@
 #include "platform/linux/X11Pasteboard.hpp"
 
 #include "desktop/OtherClipboardClient.hpp"
+#include "desktop/support/RawSelection.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -152,15 +153,7 @@ void stallingOwner(X11Connection& connection, const std::atomic<bool>& stop) {
             const long size = 100'000;
             XChangeProperty(display, requestor, property, connection.atom("INCR"), 32,
                             PropModeReplace, reinterpret_cast<const unsigned char*>(&size), 1);
-            XSelectionEvent reply{};
-            reply.type = SelectionNotify;
-            reply.requestor = requestor;
-            reply.selection = request.selection;
-            reply.target = request.target;
-            reply.property = property;
-            reply.time = request.time;
-            XSendEvent(display, requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-            XFlush(display);
+            answerSelectionRequest(display, &request, property);
         } else if (requestor != None && !chunkSent &&
                    XCheckTypedWindowEvent(display, requestor, PropertyNotify, &event) &&
                    event.xproperty.state == PropertyDelete) {
@@ -265,20 +258,11 @@ void clipboardManager(X11Connection& connection, X11Pasteboard& clipboard,
                 const auto items = clipboard.items();
                 saved = !items.empty() && clipboard.writeItems(items);
             }
-            XSelectionEvent reply{};
-            reply.type = SelectionNotify;
-            reply.requestor = request.requestor;
-            reply.selection = request.selection;
-            reply.target = request.target;
-            reply.time = request.time;
-            reply.property = saved ? request.property : None;
             if (saved) {
                 XChangeProperty(display, request.requestor, request.property,
                                 connection.atom("NULL"), 32, PropModeReplace, nullptr, 0);
             }
-            XSendEvent(display, request.requestor, False, NoEventMask,
-                       reinterpret_cast<XEvent*>(&reply));
-            XFlush(display);
+            answerSelectionRequest(display, &request, saved ? request.property : None);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

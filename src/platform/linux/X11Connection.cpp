@@ -1,5 +1,7 @@
 #include "platform/linux/X11Connection.hpp"
 
+#include "platform/linux/X11ErrorTrap.hpp"
+
 #include <X11/Xlib.h>
 #include <glib.h>
 #include <vector>
@@ -70,6 +72,18 @@ unsigned long X11Connection::atom(const std::string& name) {
     const Atom value = XInternAtom(display_, name.c_str(), False);
     atoms_[name] = value;
     return value;
+}
+
+std::string X11Connection::atomName(unsigned long atom) {
+    // Another client's TARGETS may name atoms that do not exist: a BadAtom must not end us.
+    X11ErrorTrap trap(display_);
+    char* name = XGetAtomName(display_, atom);
+    if (name == nullptr) {
+        return {};
+    }
+    std::string copy(name);
+    XFree(name);
+    return copy;
 }
 
 int X11Connection::addHandler(Handler handler) {

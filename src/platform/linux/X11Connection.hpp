@@ -25,6 +25,8 @@ public:
     ::Display* display() const { return display_; }
     unsigned long rootWindow() const;
     unsigned long atom(const std::string& name);
+    // The atom's name; empty when the server knows no such atom.
+    std::string atomName(unsigned long atom);
 
     // A handler answers true when it consumed the event.
     using Handler = std::function<bool(XEvent&)>;

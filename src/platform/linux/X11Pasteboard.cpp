@@ -13,16 +13,6 @@
 namespace penwright::linux_platform {
 namespace {
 
-std::string atomName(Display* display, Atom atom) {
-    char* name = XGetAtomName(display, atom);
-    if (name == nullptr) {
-        return {};
-    }
-    std::string copy(name);
-    XFree(name);
-    return copy;
-}
-
 unsigned long createWindow(X11Connection& connection) {
     const Window window =
         XCreateSimpleWindow(connection.display(), connection.rootWindow(), 0, 0, 1, 1, 0, 0, 0);
@@ -258,10 +248,9 @@ std::vector<std::string> X11Pasteboard::types() {
         }
         return names;
     }
-    Display* display = connection_.display();
     bool plain = false;
     for (const unsigned long target : ownerTargets()) {
-        const std::string name = atomName(display, target);
+        const std::string name = connection_.atomName(target);
         if (name.empty()) {
             continue;
         }

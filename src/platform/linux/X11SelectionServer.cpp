@@ -11,20 +11,6 @@
 #include <climits>
 
 namespace penwright::linux_platform {
-namespace {
-
-std::string atomName(Display* display, Atom atom) {
-    char* name = XGetAtomName(display, atom);
-    if (name == nullptr) {
-        return {};
-    }
-    std::string copy(name);
-    XFree(name);
-    return copy;
-}
-
-} // namespace
-
 X11SelectionServer::X11SelectionServer(X11Connection& connection, unsigned long window,
                                        std::size_t incrThreshold)
     : connection_(connection), display_(connection.display()), window_(window),
@@ -119,7 +105,7 @@ void X11SelectionServer::answer(const XEvent& event) {
 
 bool X11SelectionServer::convert(unsigned long target, unsigned long requestor,
                                  unsigned long property) {
-    const std::string name = atomName(display_, target);
+    const std::string name = connection_.atomName(target);
     const auto stored = [&](std::string_view type) -> const std::vector<std::uint8_t>* {
         const auto it = std::find_if(content_.begin(), content_.end(),
                                      [&](const auto& entry) { return entry.first == type; });
