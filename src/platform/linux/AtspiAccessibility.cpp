@@ -60,31 +60,13 @@ std::optional<AttributeValue> text(std::optional<std::string> value) {
     return AttributeValue(std::move(*value));
 }
 
-AtspiAccessible* child(AtspiAccessible* parent, int index) {
-    GError* error = nullptr;
-    AtspiAccessible* result = atspi_accessible_get_child_at_index(parent, index, &error);
-    if (error != nullptr) {
-        g_error_free(error);
-    }
-    return result;
-}
-
-int childCount(AtspiAccessible* parent) {
-    GError* error = nullptr;
-    const int count = atspi_accessible_get_child_count(parent, &error);
-    if (error != nullptr) {
-        g_error_free(error);
-        return 0;
-    }
-    return std::max(count, 0);
-}
-
 // An application's window with the ACTIVE state; with `orFirst`, else its first window.
 Element window(AtspiAccessible* application, bool orFirst) {
-    const int count = std::min(childCount(application), AtspiAccessibility::maxChildren);
+    const int count =
+        std::min(atspi_reads::childCount(application), AtspiAccessibility::maxChildren);
     Element first;
     for (int i = 0; i < count; ++i) {
-        Element candidate = AtspiElement::adopt(child(application, i));
+        Element candidate = AtspiElement::adopt(atspi_reads::child(application, i));
         const auto* element = AtspiElement::from(candidate);
         if (element == nullptr) {
             continue;
@@ -247,9 +229,9 @@ Element AtspiAccessibility::applicationElement(ProcessId pid) {
         return nullptr;
     }
     Element found;
-    const int count = childCount(desktop);
+    const int count = atspi_reads::childCount(desktop);
     for (int i = 0; i < count && !found; ++i) {
-        AtspiAccessible* application = child(desktop, i);
+        AtspiAccessible* application = atspi_reads::child(desktop, i);
         if (application != nullptr && processes_.processId(application) == pid) {
             found = AtspiElement::retain(application);
         }
@@ -341,9 +323,9 @@ std::optional<AttributeValue> AtspiAccessibility::attribute(const Element& eleme
     }
     case AXAttribute::children: {
         std::vector<Element> children;
-        const int count = std::min(childCount(object), maxChildren);
+        const int count = std::min(atspi_reads::childCount(object), maxChildren);
         for (int i = 0; i < count; ++i) {
-            if (Element next = AtspiElement::adopt(child(object, i))) {
+            if (Element next = AtspiElement::adopt(atspi_reads::child(object, i))) {
                 children.push_back(std::move(next));
             }
         }

@@ -2,6 +2,7 @@
 
 #include "platform/linux/AtspiElement.hpp"
 #include "platform/linux/AtspiProcesses.hpp"
+#include "platform/linux/AtspiReads.hpp"
 
 #include <atspi/atspi.h>
 #include <string_view>
@@ -24,25 +25,6 @@ struct States {
     }
     AtspiStateSet* set;
 };
-
-AtspiAccessible* child(AtspiAccessible* parent, int index) {
-    GError* error = nullptr;
-    AtspiAccessible* result = atspi_accessible_get_child_at_index(parent, index, &error);
-    if (error != nullptr) {
-        g_error_free(error);
-    }
-    return result;
-}
-
-int childCount(AtspiAccessible* parent) {
-    GError* error = nullptr;
-    const int count = atspi_accessible_get_child_count(parent, &error);
-    if (error != nullptr) {
-        g_error_free(error);
-        return 0;
-    }
-    return count;
-}
 
 } // namespace
 
@@ -96,9 +78,9 @@ std::optional<ProcessId> AtspiFocusTracker::accessibleFront() {
         return std::nullopt;
     }
     bool found = false;
-    const int applications = childCount(desktop);
+    const int applications = atspi_reads::childCount(desktop);
     for (int a = 0; a < applications && !found; ++a) {
-        if (AtspiAccessible* application = child(desktop, a)) {
+        if (AtspiAccessible* application = atspi_reads::child(desktop, a)) {
             found = processes_.processId(application) == *front;
             g_object_unref(application);
         }
@@ -142,9 +124,9 @@ Element AtspiFocusTracker::walk(std::optional<ProcessId> front) {
     }
     std::size_t budget = maxVisitedObjects;
     Element found;
-    const int applications = childCount(desktop);
+    const int applications = atspi_reads::childCount(desktop);
     for (int a = 0; a < applications && !found && budget > 0; ++a) {
-        AtspiAccessible* application = child(desktop, a);
+        AtspiAccessible* application = atspi_reads::child(desktop, a);
         if (application == nullptr) {
             continue;
         }
@@ -152,9 +134,10 @@ Element AtspiFocusTracker::walk(std::optional<ProcessId> front) {
         const bool candidate = front ? pid == *front : pid > 0 && pid != ownProcessId_;
         if (candidate) {
             // The front application's windows all count: its ACTIVE state may lag behind.
-            const int windows = std::min(childCount(application), maxWindowsPerApplication);
+            const int windows =
+                std::min(atspi_reads::childCount(application), maxWindowsPerApplication);
             for (int w = 0; w < windows && !found && budget > 0; ++w) {
-                AtspiAccessible* window = child(application, w);
+                AtspiAccessible* window = atspi_reads::child(application, w);
                 if (window == nullptr) {
                     continue;
                 }
@@ -186,9 +169,9 @@ Element AtspiFocusTracker::searchWindow(AtspiAccessible* window, std::size_t& bu
                 found = AtspiElement::retain(object);
             } else if (object == window || (states.has(ATSPI_STATE_SHOWING) &&
                                             !states.has(ATSPI_STATE_MANAGES_DESCENDANTS))) {
-                const int count = std::min(childCount(object), maxChildrenPerObject);
+                const int count = std::min(atspi_reads::childCount(object), maxChildrenPerObject);
                 for (int i = count - 1; i >= 0; --i) {
-                    if (AtspiAccessible* next = child(object, i)) {
+                    if (AtspiAccessible* next = atspi_reads::child(object, i)) {
                         stack.push_back(next);
                     }
                 }

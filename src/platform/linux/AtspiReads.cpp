@@ -203,4 +203,18 @@ std::optional<Rect> screenExtents(AtspiAccessible* object) {
     return result;
 }
 
+AtspiAccessible* child(AtspiAccessible* parent, int index) {
+    ErrorSlot error;
+    return atspi_accessible_get_child_at_index(parent, index, &error);
+}
+
+int childCount(AtspiAccessible* parent) {
+    ErrorSlot error;
+    const int count = atspi_accessible_get_child_count(parent, &error);
+    if (error.failed()) {
+        return 0;
+    }
+    return std::max(count, 0);
+}
+
 } // namespace penwright::linux_platform::atspi_reads

@@ -28,5 +28,9 @@ bool hasInterface(AtspiAccessible* object, const char* interface);
 std::optional<std::string> text(AtspiAccessible* object);
 std::optional<double> currentValue(AtspiAccessible* object);
 std::optional<Rect> screenExtents(AtspiAccessible* object);
+// A new reference to the child at `index`, or null.
+AtspiAccessible* child(AtspiAccessible* parent, int index);
+// 0 when the count cannot be read.
+int childCount(AtspiAccessible* parent);
 
 } // namespace penwright::linux_platform::atspi_reads
