@@ -48,10 +48,9 @@ bool isClient(Display* display, Window window) {
            hasProperty(display, window, XInternAtom(display, "_NET_WM_PID", False));
 }
 
-} // namespace
-
-std::optional<unsigned long> cardinal(Display* display, unsigned long window,
-                                      const std::string& property) {
+// The first `limit` 32-bit items of a property; none when it is missing or of another format.
+std::vector<unsigned long> cardinalItems(Display* display, unsigned long window,
+                                         const std::string& property, long limit) {
     X11ErrorTrap trap(display);
     Atom type = None;
     int format = 0;
@@ -59,33 +58,11 @@ std::optional<unsigned long> cardinal(Display* display, unsigned long window,
     unsigned long after = 0;
     unsigned char* data = nullptr;
     const Atom atom = XInternAtom(display, property.c_str(), False);
-    const int status = XGetWindowProperty(display, window, atom, 0, 1, False, AnyPropertyType,
-                                          &type, &format, &count, &after, &data);
-    std::optional<unsigned long> value;
-    if (status == Success && data != nullptr && format == 32 && count >= 1) {
-        // Xlib hands 32-bit items over as longs.
-        value = *reinterpret_cast<unsigned long*>(data);
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return value;
-}
-
-std::vector<unsigned long> cardinals(Display* display, unsigned long window,
-                                     const std::string& property) {
-    X11ErrorTrap trap(display);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const Atom atom = XInternAtom(display, property.c_str(), False);
-    // Up to 4096 values: more windows than any desktop holds.
-    const int status = XGetWindowProperty(display, window, atom, 0, 4096, False, AnyPropertyType,
+    const int status = XGetWindowProperty(display, window, atom, 0, limit, False, AnyPropertyType,
                                           &type, &format, &count, &after, &data);
     std::vector<unsigned long> values;
     if (status == Success && data != nullptr && format == 32) {
+        // Xlib hands 32-bit items over as longs.
         const auto* items = reinterpret_cast<unsigned long*>(data);
         values.assign(items, items + count);
     }
@@ -93,6 +70,23 @@ std::vector<unsigned long> cardinals(Display* display, unsigned long window,
         XFree(data);
     }
     return values;
+}
+
+} // namespace
+
+std::optional<unsigned long> cardinal(Display* display, unsigned long window,
+                                      const std::string& property) {
+    const auto values = cardinalItems(display, window, property, 1);
+    if (values.empty()) {
+        return std::nullopt;
+    }
+    return values.front();
+}
+
+std::vector<unsigned long> cardinals(Display* display, unsigned long window,
+                                     const std::string& property) {
+    // Up to 4096 values: more windows than any desktop holds.
+    return cardinalItems(display, window, property, 4096);
 }
 
 std::optional<std::pair<std::string, std::string>> wmClass(Display* display, unsigned long window) {
