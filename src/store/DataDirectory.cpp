@@ -1,9 +1,6 @@
 #include "store/DataDirectory.hpp"
 
-#include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
-#include <vector>
+#include "store/ProcessEnvironment.hpp"
 
 namespace penwright {
 namespace {
@@ -16,24 +13,6 @@ std::optional<std::string> nonEmpty(const EnvironmentLookup& environment, std::s
         return std::nullopt;
     }
     return value;
-}
-
-std::optional<std::string> processEnvironment(std::string_view name) {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (value != nullptr) {
-        return std::string(value);
-    }
-    if (name == "HOME") {
-        // A service started without HOME still has a home folder in the password database.
-        std::vector<char> buffer(16384);
-        passwd entry{};
-        passwd* found = nullptr;
-        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-            found != nullptr && found->pw_dir != nullptr) {
-            return std::string(found->pw_dir);
-        }
-    }
-    return std::nullopt;
 }
 
 std::filesystem::path systemTemporaryDirectory() {
@@ -62,7 +41,7 @@ std::filesystem::path applicationDataDirectory(const EnvironmentLookup& environm
 }
 
 std::filesystem::path applicationDataDirectory() {
-    return applicationDataDirectory(processEnvironment, systemTemporaryDirectory());
+    return applicationDataDirectory(processEnvironmentVariable, systemTemporaryDirectory());
 }
 
 } // namespace penwright
