@@ -1,5 +1,6 @@
 #include "cli/ArgumentParser.hpp"
 #include "cli/Commands.hpp"
+#include "cli/FieldTypeArgument.hpp"
 #include "fill/ValueFormatter.hpp"
 #include "model/FieldType.hpp"
 
@@ -16,12 +17,8 @@ int formatCommand(const Arguments& args, Io& io) {
     if (!parsed || parsed->positionals.size() != 1 || !parsed->option("type")) {
         return usageError(io, usage);
     }
-    if (!allValidUtf8(*parsed, io)) {
-        return exitInvalidInput;
-    }
-    const auto type = enumFromRawValue<FieldType>(*parsed->option("type"));
+    const auto type = checkedFieldType(*parsed, io);
     if (!type) {
-        io.err << "penwright-cli: unknown field type\n";
         return exitInvalidInput;
     }
     io.out << ValueFormatter::format(parsed->positionals.front(), *type,

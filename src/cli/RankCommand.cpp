@@ -1,5 +1,6 @@
 #include "cli/ArgumentParser.hpp"
 #include "cli/Commands.hpp"
+#include "cli/FieldTypeArgument.hpp"
 #include "cli/NumberArgument.hpp"
 #include "fill/CandidateRanker.hpp"
 #include "model/Clock.hpp"
@@ -51,12 +52,8 @@ int rankCommand(const Arguments& args, Io& io) {
     if (!parsed || !parsed->positionals.empty() || !parsed->option("type")) {
         return usageError(io, usage);
     }
-    if (!allValidUtf8(*parsed, io)) {
-        return exitInvalidInput;
-    }
-    const auto type = enumFromRawValue<FieldType>(*parsed->option("type"));
+    const auto type = checkedFieldType(*parsed, io);
     if (!type) {
-        io.err << "penwright-cli: unknown field type\n";
         return exitInvalidInput;
     }
     const SystemClock clock;
