@@ -1,5 +1,6 @@
 #include "app/ContactSummary.hpp"
 
+#include "model/SpaceSeparated.hpp"
 #include "model/UnicodeText.hpp"
 
 #include <string_view>
@@ -36,14 +37,7 @@ std::string displayNameOf(const ContactRecord& contact) {
     }
     std::string joined;
     for (const std::string* part : {&contact.givenName, &contact.familyName}) {
-        std::string piece = unicode::trimmed(*part);
-        if (piece.empty()) {
-            continue;
-        }
-        if (!joined.empty()) {
-            joined.push_back(' ');
-        }
-        joined.append(piece);
+        appendSpaceSeparated(joined, unicode::trimmed(*part));
     }
     return joined;
 }

@@ -2,6 +2,7 @@
 
 #include "app/VCardContentLine.hpp"
 #include "app/VCardText.hpp"
+#include "model/SpaceSeparated.hpp"
 #include "model/UnicodeText.hpp"
 
 #include <cstdint>
@@ -91,14 +92,7 @@ std::string text(std::string_view raw) {
 std::string listedText(std::string_view raw) {
     std::string joined;
     for (const std::string_view item : vcard::splitUnescaped(raw, ',')) {
-        std::string piece = text(item);
-        if (piece.empty()) {
-            continue;
-        }
-        if (!joined.empty()) {
-            joined.push_back(' ');
-        }
-        joined.append(piece);
+        appendSpaceSeparated(joined, text(item));
     }
     return joined;
 }
