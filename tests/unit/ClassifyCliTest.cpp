@@ -1,17 +1,13 @@
 #include "support/CliCase.hpp"
-#include "support/RunProcess.hpp"
 
 #include <gtest/gtest.h>
-#include <string>
-#include <vector>
 
 namespace penwright {
 namespace {
 
-using test_support::runProcess;
-
 using test_support::CliCase;
-using test_support::joined;
+using test_support::CliErrorOutput;
+using test_support::expectCliAnswers;
 
 TEST(ClassifyCli, AnswersOnStandardOutput) {
     const CliCase cases[] = {
@@ -33,12 +29,7 @@ TEST(ClassifyCli, AnswersOnStandardOutput) {
         {{"sensitive", "hello", "--value-type", "name", "--value-type", "workPhone"}, 0, "true\n"},
         {{"sensitive", "hello", "--value-type", "name"}, 0, "false\n"},
     };
-    for (const auto& c : cases) {
-        const auto result = runProcess(PENWRIGHT_CLI_PATH, c.arguments);
-        EXPECT_EQ(result.exitCode, c.exitCode) << joined(c.arguments);
-        EXPECT_EQ(result.out, c.out) << joined(c.arguments);
-        EXPECT_EQ(result.err, "") << joined(c.arguments);
-    }
+    expectCliAnswers(PENWRIGHT_CLI_PATH, cases, CliErrorOutput::none);
 }
 
 TEST(ClassifyCli, WrongUsageAndInvalidInput) {
@@ -58,14 +49,7 @@ TEST(ClassifyCli, WrongUsageAndInvalidInput) {
         {{"sensitive", "text", "--value-type", "phone", "--value-type", "Phone"}, 2, ""},
         {{"classify-label", "bad \xFF byte"}, 2, ""},
     };
-    for (const auto& c : cases) {
-        const auto result = runProcess(PENWRIGHT_CLI_PATH, c.arguments);
-        EXPECT_EQ(result.exitCode, c.exitCode) << joined(c.arguments);
-        EXPECT_EQ(result.out, c.out) << joined(c.arguments);
-        // One line that explains the problem.
-        ASSERT_FALSE(result.err.empty()) << joined(c.arguments);
-        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << joined(c.arguments);
-    }
+    expectCliAnswers(PENWRIGHT_CLI_PATH, cases, CliErrorOutput::oneLine);
 }
 
 } // namespace

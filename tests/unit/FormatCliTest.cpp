@@ -1,17 +1,13 @@
 #include "support/CliCase.hpp"
-#include "support/RunProcess.hpp"
 
 #include <gtest/gtest.h>
-#include <string>
-#include <vector>
 
 namespace penwright {
 namespace {
 
-using test_support::runProcess;
-
 using test_support::CliCase;
-using test_support::joined;
+using test_support::CliErrorOutput;
+using test_support::expectCliAnswers;
 
 TEST(FormatCli, PrintsTheFormattedValue) {
     const CliCase cases[] = {
@@ -29,12 +25,7 @@ TEST(FormatCli, PrintsTheFormattedValue) {
         {{"format", "--type", "nameSuffix", "--", "--Jr."}, 0, "--Jr\n"},
         {{"format", "", "--type", "email"}, 0, "\n"},
     };
-    for (const auto& c : cases) {
-        const auto result = runProcess(PENWRIGHT_CLI_PATH, c.arguments);
-        EXPECT_EQ(result.exitCode, c.exitCode) << joined(c.arguments);
-        EXPECT_EQ(result.out, c.out) << joined(c.arguments);
-        EXPECT_EQ(result.err, "") << joined(c.arguments);
-    }
+    expectCliAnswers(PENWRIGHT_CLI_PATH, cases, CliErrorOutput::none);
 }
 
 TEST(FormatCli, WrongUsageAndInvalidInput) {
@@ -50,14 +41,7 @@ TEST(FormatCli, WrongUsageAndInvalidInput) {
         {{"format", "555", "--type", "Phone"}, 2, ""},
         {{"format", "bad \xFF byte", "--type", "phone"}, 2, ""},
     };
-    for (const auto& c : cases) {
-        const auto result = runProcess(PENWRIGHT_CLI_PATH, c.arguments);
-        EXPECT_EQ(result.exitCode, c.exitCode) << joined(c.arguments);
-        EXPECT_EQ(result.out, c.out) << joined(c.arguments);
-        // One line that explains the problem.
-        ASSERT_FALSE(result.err.empty()) << joined(c.arguments);
-        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << joined(c.arguments);
-    }
+    expectCliAnswers(PENWRIGHT_CLI_PATH, cases, CliErrorOutput::oneLine);
 }
 
 } // namespace
