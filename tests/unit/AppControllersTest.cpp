@@ -2,23 +2,14 @@
 #include "app/GlobalHotKeyManager.hpp"
 #include "platform/sim/SimHotKey.hpp"
 #include "platform/sim/VirtualScheduler.hpp"
+#include "support/RecordingToast.hpp"
 
 #include <gtest/gtest.h>
 
 namespace penwright {
 namespace {
 
-struct RecordingToast final : ToastPresenting {
-    int presented = 0;
-    int dismissed = 0;
-    std::function<void()> undo;
-    void present(const FillOutcome&, std::function<void()> undoAction,
-                 std::function<void()>) override {
-        ++presented;
-        undo = std::move(undoAction);
-    }
-    void dismiss() override { ++dismissed; }
-};
+using test_support::RecordingToast;
 
 TEST(FillToastController, HidesFiveSecondsAfterTheLatestFill) {
     sim::VirtualScheduler scheduler;

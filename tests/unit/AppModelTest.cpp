@@ -11,6 +11,7 @@
 #include "platform/sim/SimSystemSettings.hpp"
 #include "store/FixedKeyProvider.hpp"
 #include "support/Printers.hpp"
+#include "support/RecordingToast.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -19,18 +20,7 @@ namespace penwright {
 namespace {
 
 using sim::ElementSpec;
-
-struct RecordingToast final : ToastPresenting {
-    int presented = 0;
-    int dismissed = 0;
-    std::function<void()> undo;
-    void present(const FillOutcome&, std::function<void()> undoAction,
-                 std::function<void()>) override {
-        ++presented;
-        undo = std::move(undoAction);
-    }
-    void dismiss() override { ++dismissed; }
-};
+using test_support::RecordingToast;
 
 struct RecordingPicker final : SmartPastePresenting {
     int shown = 0;
