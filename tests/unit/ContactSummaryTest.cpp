@@ -189,40 +189,34 @@ TEST_P(ApplyingTest, OverwritesTheTwelveKindsAndKeepsEverythingElse) {
 
 const ContactSummary full = ContactSummary::summarizing(fullContact());
 
+// What the full contact writes, its e-mail and phone under the given kinds.
+std::map<FT, std::string> fullContactWrites(FT emailKind, FT phoneKind) {
+    return {{FT::firstName, "Ada"},
+            {FT::middleName, "King"},
+            {FT::lastName, "Lovelace"},
+            {emailKind, "ada@example.org"},
+            {phoneKind, "+44 20 7946 0000"},
+            {FT::company, "Analytical Engines"},
+            {FT::jobTitle, "Programmer"},
+            {FT::addressLine1, "12 St James's Square, Flat 3"},
+            {FT::city, "London"},
+            {FT::state, "Greater London"},
+            {FT::postalCode, "SW1Y 4JH"},
+            {FT::country, "United Kingdom"}};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ApplyingTest,
     testing::Values(
         ApplyCase{"full contact into Personal",
                   ProfileKind::personal,
                   full,
-                  {{FT::firstName, "Ada"},
-                   {FT::middleName, "King"},
-                   {FT::lastName, "Lovelace"},
-                   {FT::email, "ada@example.org"},
-                   {FT::phone, "+44 20 7946 0000"},
-                   {FT::company, "Analytical Engines"},
-                   {FT::jobTitle, "Programmer"},
-                   {FT::addressLine1, "12 St James's Square, Flat 3"},
-                   {FT::city, "London"},
-                   {FT::state, "Greater London"},
-                   {FT::postalCode, "SW1Y 4JH"},
-                   {FT::country, "United Kingdom"}},
+                  fullContactWrites(FT::email, FT::phone),
                   {}},
         ApplyCase{"full contact into Work: e-mail and phone go to the work kinds",
                   ProfileKind::work,
                   full,
-                  {{FT::firstName, "Ada"},
-                   {FT::middleName, "King"},
-                   {FT::lastName, "Lovelace"},
-                   {FT::workEmail, "ada@example.org"},
-                   {FT::workPhone, "+44 20 7946 0000"},
-                   {FT::company, "Analytical Engines"},
-                   {FT::jobTitle, "Programmer"},
-                   {FT::addressLine1, "12 St James's Square, Flat 3"},
-                   {FT::city, "London"},
-                   {FT::state, "Greater London"},
-                   {FT::postalCode, "SW1Y 4JH"},
-                   {FT::country, "United Kingdom"}},
+                  fullContactWrites(FT::workEmail, FT::workPhone),
                   {}},
         ApplyCase{"sparse contact into Personal removes what it lacks",
                   ProfileKind::personal,
