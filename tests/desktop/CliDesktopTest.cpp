@@ -1,4 +1,4 @@
-#include "desktop/DesktopTest.hpp"
+#include "desktop/FocusedFormTest.hpp"
 #include "model/AppData.hpp"
 #include "model/json/AppDataJson.hpp"
 #include "support/RunProcess.hpp"
@@ -21,23 +21,14 @@ rapidjson::Document parsed(const std::string& text) {
     return document;
 }
 
-class CliOnDesktop : public DesktopTest, public ::testing::WithParamInterface<Toolkit> {
+class CliOnDesktop : public FocusedFormTest {
 protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        app = launch(GetParam());
-        focusWindow(*app);
-        blank = app->dump();
-    }
+    void formReady() override { blank = app->dump(); }
     void TearDown() override {
-        app.reset();
         if (!dataFile.empty()) {
             std::filesystem::remove(dataFile);
         }
-        DesktopTest::TearDown();
+        FocusedFormTest::TearDown();
     }
 
     // An AppData document with a Personal profile (active) and a Work one.
@@ -61,7 +52,6 @@ protected:
         return dataFile;
     }
 
-    std::unique_ptr<FormApp> app;
     std::map<std::string, std::string> blank;
     std::string dataFile;
 };

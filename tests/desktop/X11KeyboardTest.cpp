@@ -1,6 +1,6 @@
 #include "platform/linux/X11Keyboard.hpp"
 
-#include "desktop/DesktopTest.hpp"
+#include "desktop/FocusedFormTest.hpp"
 #include "desktop/support/RawSelection.hpp"
 #include "support/RunProcess.hpp"
 
@@ -25,15 +25,9 @@ void xdotool(const std::vector<std::string>& arguments) {
 
 // The pasting application's side of the test: a form with its email field focused, and this
 // test holding the CLIPBOARD with a text, served as UTF8_STRING and STRING.
-class X11KeyboardPaste : public DesktopTest, public ::testing::WithParamInterface<Toolkit> {
+class X11KeyboardPaste : public FocusedFormTest {
 protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        app = launch(GetParam());
-        focusWindow(*app);
+    void formReady() override {
         ASSERT_TRUE(focusControl(controlAt(*app, emailPoint.x, emailPoint.y)));
         ownClipboard();
     }
@@ -41,8 +35,7 @@ protected:
         if (x11 && handlerId != 0) {
             x11->removeHandler(handlerId);
         }
-        app.reset();
-        DesktopTest::TearDown();
+        FocusedFormTest::TearDown();
     }
 
     void ownClipboard() {
@@ -89,7 +82,6 @@ protected:
         return app->dump()["email"] == clipboardText;
     }
 
-    std::unique_ptr<FormApp> app;
     std::string clipboardText = "pasted.by@example.com";
     unsigned long owner = 0;
     int handlerId = 0;
