@@ -169,9 +169,11 @@ std::optional<AXFocusedField> AXFocusedFieldInspector::inspect(const Element& el
         }
         return std::string_view(*text);
     };
-    field.semanticType =
-        FieldSemanticDeriver::derive(view(title), view(description), view(placeholder), context);
-    field.currentValue = valueString(element, AXAttribute::value);
+    if (!field.isSecure()) {
+        field.semanticType = FieldSemanticDeriver::derive(view(title), view(description),
+                                                          view(placeholder), context);
+        field.currentValue = valueString(element, AXAttribute::value);
+    }
     field.frame = std::move(frame);
     field.isEditable = isEditable;
 
@@ -187,7 +189,7 @@ std::optional<AXFocusedField> AXFocusedFieldInspector::inspect(const Element& el
 
 bool AXFocusedFieldInspector::isAcceptedAsField(const Element& element, const std::string& role,
                                                 bool isEditable) const {
-    if (isEditable || contains(fieldRoles, role)) {
+    if (isEditable || contains(fieldRoles, role) || role == secureTextFieldRole) {
         return true;
     }
     const auto editable = copyAttribute(element, AXAttribute::editable);

@@ -60,7 +60,7 @@ std::optional<AXFocusedField> AutofillEngine::targetField() {
 std::optional<LearnedMapping>
 AutofillEngine::learnedMapping(const AXFocusedField& field,
                                std::span<const LearnedMapping> mappings) const {
-    if (field.semanticType != FieldType::unknown) {
+    if (field.semanticType != FieldType::unknown || field.isSecure()) {
         return std::nullopt;
     }
     const std::string hint = LearnedMapping::normalizeHint(field.metadata);
@@ -159,6 +159,10 @@ Task<FillOutcome> AutofillEngine::fillFocusedField(FillSources sources, bool all
     if (!target) {
         co_return outcome(FillStatus::noFocusedEditableField);
     }
+    // Nothing goes into a password control, whatever its label or the screen says.
+    if (target->isSecure()) {
+        co_return outcome(FillStatus::blockedAction);
+    }
 
     WorkingKind kind = workingKind(*target, sources.mappings);
     bool usedOCR = false;
@@ -205,6 +209,10 @@ Task<FillOutcome> AutofillEngine::fillFocusedField(RankedCandidate candidate, bo
     std::optional<AXFocusedField> target = targetField();
     if (!target) {
         co_return outcome(FillStatus::noFocusedEditableField);
+    }
+    // Nothing goes into a password control, whatever its label or the screen says.
+    if (target->isSecure()) {
+        co_return outcome(FillStatus::blockedAction);
     }
     if (!isBlank(target->currentValue)) {
         co_return outcome(FillStatus::fieldAlreadyHasValue, candidate.fieldType);
@@ -263,6 +271,9 @@ Task<FillOutcome> AutofillEngine::fillForm(FillSources sources, bool isPaused) {
 
     std::vector<FillChange> changes;
     for (const AXFocusedField& field : fields) {
+        if (field.isSecure()) {
+            continue;
+        }
         const WorkingKind kind = workingKind(field, sources.mappings);
         if (!kind.customKey && isBlockedFromAutomaticFill(kind.type)) {
             continue;

@@ -77,11 +77,15 @@ TEST_P(CliOnDesktop, InspectShowsTheFocusedFieldButNeverItsValue) {
     EXPECT_FALSE(snapshot.HasMember("currentValue"));
 }
 
-TEST_P(CliOnDesktop, InspectPrintsNullForAControlThatIsNoField) {
+TEST_P(CliOnDesktop, InspectShowsAPasswordControlAsUnclassifiedAndBlank) {
     ASSERT_TRUE(focusControl(controlAt(*app, passwordPoint.x, passwordPoint.y)));
     const auto result = runProcess(PENWRIGHT_CLI_PATH, {"inspect"});
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "null\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto snapshot = parsed(result.out);
+    ASSERT_TRUE(snapshot.IsObject()) << result.out;
+    EXPECT_STREQ(snapshot["role"].GetString(), "AXSecureTextField");
+    EXPECT_STREQ(snapshot["semanticType"].GetString(), "unknown");
+    EXPECT_FALSE(snapshot["hasValue"].GetBool());
 }
 
 TEST_P(CliOnDesktop, FillWritesTheFocusedFieldAndPrintsTheOutcome) {

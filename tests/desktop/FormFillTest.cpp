@@ -114,10 +114,12 @@ struct RefusedField {
 };
 
 TEST_P(FormFill, LeavesAloneWhatMustNotBeFilled) {
+    // A blank email field seen before must not take what is refused to a later control.
+    focusOn(emailPoint);
+    ASSERT_TRUE(engine->inspectStructure({}).has_value());
     const RefusedField fields[] = {
-        // A password field is no field to fill at all. (First: once another field was seen,
-        // the engine falls back to that one.)
-        {passwordPoint, FillStatus::noFocusedEditableField, FieldType::unknown},
+        // Nothing goes into a password field.
+        {passwordPoint, FillStatus::blockedAction, FieldType::unknown},
         {cityPoint, FillStatus::fieldAlreadyHasValue, FieldType::city},
         {agreePoint, FillStatus::blockedAction, FieldType::consent},
         // Without OCR nothing tells what the painted label says.

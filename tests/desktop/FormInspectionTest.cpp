@@ -28,7 +28,8 @@ std::vector<Expectation> expectations(Toolkit toolkit) {
         {phonePoint, FieldType::phone, {"Phone"}, {}},
         {companyPoint, FieldType::company, {"Company name"}, {}},
         {cityPoint, FieldType::city, {"City"}, {}},
-        {passwordPoint, std::nullopt, {}, {}},
+        // A field, but one that is never classified (and never filled).
+        {passwordPoint, FieldType::unknown, {"Password"}, {}},
         {agreePoint, FieldType::consent, {"I agree to the terms", "check box"}, {}},
         {streetPoint, FieldType::addressLine1, street, {}},
         // The unlinked label on the left and the hint below are near; the label 290 points
@@ -94,7 +95,7 @@ TEST_P(FormInspection, PrefilledAndBlankFieldsAreToldApart) {
     EXPECT_FALSE(email->snapshot().hasValue);
 }
 
-TEST_P(FormInspection, WindowSearchFindsEveryFieldButThePassword) {
+TEST_P(FormInspection, WindowSearchFindsEveryField) {
     const auto app = launch(GetParam());
     focusWindow(*app);
     ASSERT_TRUE(focusControl(controlAt(*app, emailPoint.x, emailPoint.y)));

@@ -307,6 +307,42 @@ TEST_F(AutofillEngineTest, ChosenCandidateSkipsClassification) {
     EXPECT_EQ(run(engine.fillFocusedField(pick, false)).status, FillStatus::fieldAlreadyHasValue);
 }
 
+TEST_F(AutofillEngineTest, APasswordFieldIsNeverWrittenNorStandsForAnotherField) {
+    // Everything that could type it: a label, the screen, a learned mapping, a chosen value.
+    desktop.recognizedLines = std::vector<std::string>{"Email"};
+    sources.mappings.emplace_back(Uuid::random(), "email password", FieldType::unknown,
+                                  std::nullopt, Instant{}, 0, "Badge ID");
+    auto email = field({.title = "Email"});
+    desktop.focus(email);
+    ASSERT_TRUE(engine.inspectStructure(sources.mappings));
+    auto password = field({.role = std::string(secureTextFieldRole),
+                           .title = "Email password",
+                           .frame = Rect{400, 340, 240, 22}});
+    desktop.focus(password);
+
+    const auto snapshot = engine.inspectStructure(sources.mappings);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->elementToken, desktop.services().accessibility.token(password));
+    EXPECT_EQ(snapshot->semanticType, FieldType::unknown);
+    EXPECT_FALSE(snapshot->customTypeName);
+    EXPECT_FALSE(snapshot->isAutofillable());
+
+    const FillOutcome typed = fill();
+    EXPECT_EQ(typed.status, FillStatus::blockedAction);
+    EXPECT_EQ(typed.fieldType, FieldType::unknown);
+    const RankedCandidate pick{Uuid::random(),          "hunter2", FieldType::unknown,
+                               CandidateSource::pinned, 157,       Instant{},
+                               "Pinned Library"};
+    EXPECT_EQ(run(engine.fillFocusedField(pick, false)).status, FillStatus::blockedAction);
+    EXPECT_TRUE(desktop.captures.empty());
+    EXPECT_EQ(email->text(), "");
+
+    const FillOutcome form = run(engine.fillForm(sources, false));
+    EXPECT_EQ(form.filledCount, 1);
+    EXPECT_EQ(email->text(), "jane@home.test");
+    EXPECT_EQ(password->text(), "");
+}
+
 TEST_F(AutofillEngineTest, FormFillStopsAtEightyFields) {
     desktop.activate(browser);
     for (int i = 0; i < 100; ++i) {

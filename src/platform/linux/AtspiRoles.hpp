@@ -8,7 +8,7 @@ namespace penwright::linux_platform {
 // …, and whether the object is multi-line text):
 //
 //   text, entry                         AXTextField (AXTextArea when multi-line)
-//   password text                       AXSecureTextField (never filled: not a field role)
+//   password text                       AXSecureTextField (a field never read, typed or filled)
 //   combo box                           AXComboBox
 //   label, static                       AXStaticText
 //   panel, filler, section, form,
