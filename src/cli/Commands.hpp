@@ -33,5 +33,6 @@ int parseCommand(const Arguments& args, Io& io);
 int vaultCommand(const Arguments& args, Io& io);
 int inspectCommand(const Arguments& args, Io& io);
 int fillCommand(const Arguments& args, Io& io);
+int accessibilityCommand(const Arguments& args, Io& io);
 
 } // namespace penwright::cli

@@ -43,6 +43,10 @@ constexpr CommandEntry commands[] = {
      "fill [--form] [--ocr] --data APPDATA.json\n"
      "                                    fill the focused control (--form: its window's blank\n"
      "                                      fields) from that data; prints the outcome"},
+    {"accessibility", accessibilityCommand,
+     "accessibility [--enable]            whether Penwright may read other applications "
+     "(--enable:\n"
+     "                                      switch it on) and the windowed ones it cannot see"},
 };
 
 void printHelp(std::ostream& out) {

@@ -21,7 +21,8 @@ const char* toolkitName(Toolkit toolkit) {
     return toolkit == Toolkit::qt ? "Qt" : "GTK";
 }
 
-std::unique_ptr<FormApp> FormApp::launch(Toolkit toolkit) {
+std::unique_ptr<FormApp> FormApp::launch(Toolkit toolkit,
+                                         const std::vector<std::string>& environment) {
     const char* program = toolkit == Toolkit::qt ? PENWRIGHT_QT_FORM : PENWRIGHT_GTK_FORM;
     // A form that died must fail the test, not end it with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
@@ -35,8 +36,16 @@ std::unique_ptr<FormApp> FormApp::launch(Toolkit toolkit) {
     posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
     char* argv[] = {const_cast<char*>(program), nullptr};
+    std::vector<char*> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        variables.push_back(*variable);
+    }
+    for (const std::string& variable : environment) {
+        variables.push_back(const_cast<char*>(variable.c_str()));
+    }
+    variables.push_back(nullptr);
     pid_t pid = 0;
-    const int status = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    const int status = posix_spawn(&pid, program, &actions, nullptr, argv, variables.data());
     posix_spawn_file_actions_destroy(&actions);
     close(toChild[0]);
     close(fromChild[1]);

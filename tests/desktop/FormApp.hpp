@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace penwright::desktop_test {
 
@@ -15,8 +16,10 @@ enum class Toolkit { qt, gtk };
 // once shown and answers "dump" with its field values; closing its input ends it.
 class FormApp {
 public:
-    // Starts the form and waits (at most 15 s) until its window is shown; throws on failure.
-    static std::unique_ptr<FormApp> launch(Toolkit toolkit);
+    // Starts the form, with `environment` ("NAME=value") added to ours, and waits (at most
+    // 15 s) until its window is shown; throws on failure.
+    static std::unique_ptr<FormApp> launch(Toolkit toolkit,
+                                           const std::vector<std::string>& environment = {});
     ~FormApp();
     FormApp(const FormApp&) = delete;
     FormApp& operator=(const FormApp&) = delete;

@@ -11,6 +11,7 @@
 #include <atspi/atspi.h>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -218,6 +219,25 @@ AtspiAccessible* AtspiAccessibility::usable(const Element& element) {
 
 Element AtspiAccessibility::focusedElement() {
     return focusTracker_.focused();
+}
+
+std::set<ProcessId> AtspiAccessibility::accessibleProcesses() {
+    std::set<ProcessId> processes;
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    if (desktop == nullptr) {
+        return processes;
+    }
+    const int count = atspi_reads::childCount(desktop);
+    for (int i = 0; i < count; ++i) {
+        if (AtspiAccessible* application = atspi_reads::child(desktop, i)) {
+            if (const ProcessId pid = processes_.processId(application); pid > 0) {
+                processes.insert(pid);
+            }
+            g_object_unref(application);
+        }
+    }
+    g_object_unref(desktop);
+    return processes;
 }
 
 Element AtspiAccessibility::applicationElement(ProcessId pid) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 typedef struct _AtspiAccessible AtspiAccessible;
 typedef struct _AtspiEvent AtspiEvent;
@@ -78,6 +79,8 @@ public:
     std::unique_ptr<Subscription> observe(ProcessId pid, std::function<void()> handler) override;
 
     ProcessId ownProcessId() const { return ownProcessId_; }
+    // The processes whose applications are on the accessibility bus now (this one included).
+    std::set<ProcessId> accessibleProcesses();
     // Which process the window system has in front (X11Workspace::frontmostProcessId): the
     // focused control is looked for there, whatever stale focus other toolkits still report.
     void setFrontmostProcess(AtspiFocusTracker::FrontmostProcess frontmost) {

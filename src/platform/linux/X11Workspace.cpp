@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
@@ -188,6 +189,32 @@ RunningApplication X11Workspace::describe(ProcessId pid, unsigned long window) {
     }
     known_[pid] = Known{started, classHint.has_value(), application};
     return application;
+}
+
+std::vector<RunningApplication> X11Workspace::windowedApplications() {
+    Display* display = connection_.display();
+    auto windows = x11_windows::cardinals(display, connection_.rootWindow(), "_NET_CLIENT_LIST");
+    const bool managed = !windows.empty();
+    if (!managed) {
+        windows = x11_windows::topLevels(display);
+    }
+    std::vector<RunningApplication> applications;
+    std::set<ProcessId> seen;
+    for (const unsigned long window : windows) {
+        if (!managed && !x11_windows::isViewable(display, window)) {
+            continue;
+        }
+        const unsigned long client = managed ? window : x11_windows::clientWindow(display, window);
+        if (client == 0 || !x11_windows::wmClass(display, client)) {
+            continue;
+        }
+        const auto pid = x11_windows::processId(display, client);
+        if (!pid || *pid <= 0 || *pid == ownProcessId_ || !seen.insert(*pid).second) {
+            continue;
+        }
+        applications.push_back(describe(*pid, client));
+    }
+    return applications;
 }
 
 unsigned long X11Workspace::windowOf(ProcessId pid) {

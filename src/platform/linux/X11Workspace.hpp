@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 typedef union _XEvent XEvent;
 
@@ -59,6 +60,9 @@ public:
     unsigned long frontmostWindow();
     // The frontmost application's process, without naming it.
     std::optional<ProcessId> frontmostProcessId();
+    // One entry per process with a window on screen (managed windows when a window manager
+    // lists them, else the root's viewable children), this process left out.
+    std::vector<RunningApplication> windowedApplications();
 
 private:
     struct Observers;

@@ -191,4 +191,11 @@ std::vector<unsigned long> topLevels(Display* display) {
     return windows;
 }
 
+bool isViewable(Display* display, unsigned long window) {
+    X11ErrorTrap trap(display);
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0 && !trap.failed() &&
+           attributes.map_state == IsViewable;
+}
+
 } // namespace penwright::linux_platform::x11_windows

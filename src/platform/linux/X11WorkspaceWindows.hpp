@@ -26,6 +26,8 @@ unsigned long topLevel(Display* display, unsigned long window);
 unsigned long clientWindow(Display* display, unsigned long topLevelWindow);
 // The process behind a window: _NET_WM_PID, else the X server's record of the client (XRes).
 std::optional<int> processId(Display* display, unsigned long window);
+// The window is mapped and all its ancestors are (false also when it is gone).
+bool isViewable(Display* display, unsigned long window);
 // The root's children, bottom to top.
 std::vector<unsigned long> topLevels(Display* display);
 
