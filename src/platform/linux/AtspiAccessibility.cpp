@@ -23,6 +23,9 @@ void initializeOnce(GMainContext* context) {
     std::call_once(once, [context] {
         atspi_init();
         atspi_set_main_context(context);
+        // No cache mask is set, tempting as remembered roles are against slow bridges: with
+        // one, libatspi updates its cache from events it dispatches inside a pending call,
+        // makes a call from there, and deadlocks in libdbus (seen against GTK 3).
     });
 }
 
