@@ -147,21 +147,29 @@ AutofillEngine::rankedCandidates(const FocusedFieldSnapshot& field,
                                              clipboard, services_.scheduler.now());
 }
 
-Task<FillOutcome> AutofillEngine::fillFocusedField(FillSources sources, bool allowOCR,
-                                                   bool isPaused) {
+Expected<AXFocusedField, FillStatus> AutofillEngine::singleFillTarget(bool isPaused) {
     if (isPaused) {
-        co_return outcome(FillStatus::paused);
+        return unexpected(FillStatus::paused);
     }
     if (!inspector_.isTrusted()) {
-        co_return outcome(FillStatus::noAccessibility);
+        return unexpected(FillStatus::noAccessibility);
     }
     std::optional<AXFocusedField> target = targetField();
     if (!target) {
-        co_return outcome(FillStatus::noFocusedEditableField);
+        return unexpected(FillStatus::noFocusedEditableField);
     }
     // Nothing goes into a password control, whatever its label or the screen says.
     if (target->isSecure()) {
-        co_return outcome(FillStatus::blockedAction);
+        return unexpected(FillStatus::blockedAction);
+    }
+    return std::move(*target);
+}
+
+Task<FillOutcome> AutofillEngine::fillFocusedField(FillSources sources, bool allowOCR,
+                                                   bool isPaused) {
+    auto target = singleFillTarget(isPaused);
+    if (!target) {
+        co_return outcome(target.error());
     }
 
     WorkingKind kind = workingKind(*target, sources.mappings);
@@ -200,19 +208,9 @@ Task<FillOutcome> AutofillEngine::fillFocusedField(FillSources sources, bool all
 }
 
 Task<FillOutcome> AutofillEngine::fillFocusedField(RankedCandidate candidate, bool isPaused) {
-    if (isPaused) {
-        co_return outcome(FillStatus::paused);
-    }
-    if (!inspector_.isTrusted()) {
-        co_return outcome(FillStatus::noAccessibility);
-    }
-    std::optional<AXFocusedField> target = targetField();
+    auto target = singleFillTarget(isPaused);
     if (!target) {
-        co_return outcome(FillStatus::noFocusedEditableField);
-    }
-    // Nothing goes into a password control, whatever its label or the screen says.
-    if (target->isSecure()) {
-        co_return outcome(FillStatus::blockedAction);
+        co_return outcome(target.error());
     }
     if (!isBlank(target->currentValue)) {
         co_return outcome(FillStatus::fieldAlreadyHasValue, candidate.fieldType);

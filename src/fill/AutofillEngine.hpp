@@ -9,6 +9,7 @@
 #include "fill/PasteboardInsertionService.hpp"
 #include "fill/RankedCandidate.hpp"
 #include "model/ClipboardEntry.hpp"
+#include "model/Expected.hpp"
 #include "model/LearnedMapping.hpp"
 #include "model/UserProfile.hpp"
 #include "platform/PlatformServices.hpp"
@@ -69,6 +70,8 @@ private:
     };
 
     std::optional<AXFocusedField> targetField();
+    // The field a single fill writes into, or the status that says why there is none.
+    Expected<AXFocusedField, FillStatus> singleFillTarget(bool isPaused);
     bool isPenwright(const std::optional<std::string>& bundleIdentifier);
     static bool isBlank(const std::optional<std::string>& value);
 
