@@ -3,6 +3,7 @@
 #include "model/Uuid.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +46,31 @@ void syncDirectory(const std::filesystem::path& directory) {
     // holds the new file, so reporting a failure here would only mislead the caller.
     ::fsync(fd);
     ::close(fd);
+}
+
+// A writer killed between creating its temporary and the rename leaves the temporary behind
+// (encrypted for the vault, but dead weight). Another process's write in progress is never
+// that old.
+void removeStaleTemporaries(const std::filesystem::path& path) {
+    constexpr auto staleAge = std::chrono::minutes(10);
+    const std::string prefix = "." + path.filename().string() + ".tmp-";
+    const auto directory = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::error_code error;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (auto it = std::filesystem::directory_iterator(directory, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code statusError;
+        // Only regular files we could have made: never through a link.
+        if (!name.starts_with(prefix) || !it->is_regular_file(statusError) ||
+            it->is_symlink(statusError)) {
+            continue;
+        }
+        const auto modified = std::filesystem::last_write_time(it->path(), statusError);
+        if (!statusError && now - modified > staleAge) {
+            std::filesystem::remove(it->path(), statusError);
+        }
+    }
 }
 
 } // namespace
@@ -93,6 +119,7 @@ Expected<Done, FileError> writeFileAtomically(const std::filesystem::path& path,
         return abandon("replace");
     }
     syncDirectory(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+    removeStaleTemporaries(path);
     return Done{};
 }
 

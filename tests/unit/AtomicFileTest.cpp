@@ -2,6 +2,9 @@
 
 #include "StoreTestSupport.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -44,6 +47,29 @@ TEST(AtomicFile, ReplacesTheWholeFileAndLeavesNoTemporary) {
     ASSERT_TRUE(writeFileAtomically(file, Bytes{}));
     EXPECT_TRUE(readBytes(file).empty());
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"vault"});
+}
+
+TEST(AtomicFile, ASuccessfulWriteRemovesOnlyStaleTemporariesOfItsOwnFile) {
+    TempDir dir;
+    const auto file = dir / "vault";
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    auto leave = [&](const std::string& name, bool stale) {
+        std::ofstream(dir / name) << "left";
+        if (stale) {
+            std::filesystem::last_write_time(dir / name, old);
+        }
+    };
+    leave(".vault.tmp-killed", true);
+    leave(".vault.tmp-in-progress", false);
+    leave(".other.tmp-killed", true);
+    leave("vault.tmp-killed", true);
+    std::filesystem::create_symlink(dir / "vault.tmp-killed", dir / ".vault.tmp-link");
+
+    ASSERT_TRUE(writeFileAtomically(file, bytesOf("new")));
+    auto entries = dir.entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{".other.tmp-killed", ".vault.tmp-in-progress",
+                                                 ".vault.tmp-link", "vault", "vault.tmp-killed"}));
 }
 
 TEST(AtomicFile, FailuresKeepTheOldContentAndRemoveTheTemporary) {
