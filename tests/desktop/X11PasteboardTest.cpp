@@ -230,6 +230,58 @@ TEST_F(X11PasteboardDesktop, PlainXlibClientsGetTimestampAndMultiple) {
     EXPECT_EQ(html.text, "<i>Oak</i>");
 }
 
+// A hung application: it owns the clipboard (taking it again when `retake` is set) and counts
+// the requests it never answers.
+void silentOwner(X11Connection& connection, const std::atomic<bool>& stop,
+                 std::atomic<bool>& retake, std::atomic<int>& requests) {
+    Display* display = connection.display();
+    const Window window =
+        XCreateSimpleWindow(display, connection.rootWindow(), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display, connection.atom("CLIPBOARD"), window, CurrentTime);
+    XFlush(display);
+    XEvent event;
+    while (!stop) {
+        if (XCheckTypedWindowEvent(display, window, SelectionRequest, &event)) {
+            ++requests;
+        } else if (retake.exchange(false)) {
+            XSetSelectionOwner(display, connection.atom("CLIPBOARD"), window, CurrentTime);
+            XFlush(display);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    XDestroyWindow(display, window);
+    XFlush(display);
+}
+
+TEST_F(X11PasteboardDesktop, AHungOwnerIsAskedOncePerCopy) {
+    X11Pasteboard pasteboard(*x11, std::chrono::milliseconds(150));
+    std::atomic<bool> stop = false;
+    std::atomic<bool> retake = false;
+    std::atomic<bool> stopped = false;
+    std::atomic<int> requests = 0;
+    const auto before = pasteboard.changeCount();
+    other.post([&](X11Connection& connection,
+                   X11Pasteboard&) { silentOwner(connection, stop, retake, requests); },
+               stopped);
+    ASSERT_TRUE(runUntil([&] { return pasteboard.changeCount() > before; }));
+
+    // Every plain-text name, the rich text and the type list: one unanswered request in all.
+    EXPECT_EQ(pasteboard.string(), std::nullopt);
+    EXPECT_EQ(pasteboard.data("text/rtf"), std::nullopt);
+    EXPECT_TRUE(pasteboard.types().empty());
+    EXPECT_EQ(requests.load(), 1);
+
+    // A new copy, even from the same window, is asked for again.
+    const auto copied = pasteboard.changeCount();
+    retake = true;
+    ASSERT_TRUE(runUntil([&] { return pasteboard.changeCount() > copied; }));
+    EXPECT_EQ(pasteboard.string(), std::nullopt);
+    EXPECT_EQ(requests.load(), 2);
+    stop = true;
+    EXPECT_TRUE(waitFor(stopped));
+}
+
 // A clipboard manager as desktops run one: asked to SAVE_TARGETS, it copies every type from
 // the clipboard's owner, takes the clipboard and serves them itself until `stop`.
 void clipboardManager(X11Connection& connection, X11Pasteboard& clipboard,

@@ -144,7 +144,16 @@ void X11Pasteboard::receive(bool first) {
 }
 
 std::optional<X11Pasteboard::Reply> X11Pasteboard::request(unsigned long target) {
-    return request(connection_.atom("CLIPBOARD"), target, requestTimeout_);
+    // An owner that left a request unanswered is not asked again until the clipboard changes:
+    // a hung application must not stall every poll of the clipboard for seconds.
+    if (unansweredAt_ == changeCount_) {
+        return std::nullopt;
+    }
+    auto reply = request(connection_.atom("CLIPBOARD"), target, requestTimeout_);
+    if (lastRequestTimedOut_) {
+        unansweredAt_ = changeCount_;
+    }
+    return reply;
 }
 
 std::optional<X11Pasteboard::Reply> X11Pasteboard::request(unsigned long selection,
@@ -178,6 +187,7 @@ std::optional<X11Pasteboard::Reply> X11Pasteboard::request(unsigned long selecti
     }
     Reply done = std::move(reply_);
     reply_ = Reply{};
+    lastRequestTimedOut_ = !done.arrived;
     if (!done.arrived || !done.ok) {
         return std::nullopt;
     }

@@ -20,9 +20,10 @@ class X11Connection;
 // Changes are counted from XFixes owner notifications, ours included. Reading asks the owner
 // for TARGETS and then for each target; each step waits at most `requestTimeout` (the main
 // loop blocks meanwhile; only this connection's events are handled), and an INCR transfer may
-// take that long between two chunks, up to `maxTransferBytes` in all. Writing makes this client
-// the owner: it serves TARGETS, TIMESTAMP, MULTIPLE and every stored type until another client
-// takes the selection, so the process must stay alive for others to paste.
+// take that long between two chunks, up to `maxTransferBytes` in all. Once an owner lets a
+// request time out, its content reads as absent until the clipboard changes. Writing makes this
+// client the owner: it serves TARGETS, TIMESTAMP, MULTIPLE and every stored type until another
+// client takes the selection, so the process must stay alive for others to paste.
 //
 // Plain text ("text/plain;charset=utf-8") is read from UTF8_STRING, else
 // text/plain;charset=utf-8, else STRING (Latin-1); it is served under all of those and TEXT.
@@ -86,6 +87,9 @@ private:
     int fixesEventBase_ = -1;
     int handlerId_ = 0;
     std::int64_t changeCount_ = 0;
+    // The change whose owner let a request time out; its content is not asked for again.
+    std::optional<std::int64_t> unansweredAt_;
+    bool lastRequestTimedOut_ = false;
     bool owned_ = false;
     X11SelectionServer server_;
     Reply reply_;
