@@ -13,14 +13,6 @@ namespace {
 
 constexpr std::string_view usage = "accessibility [--enable]";
 
-void writeOptional(json::Writer& w, const std::optional<std::string>& text) {
-    if (text) {
-        json::writeString(w, *text);
-    } else {
-        w.Null();
-    }
-}
-
 std::string encodeState(bool trusted, const std::vector<RunningApplication>& hidden) {
     rapidjson::StringBuffer buffer;
     json::Writer w(buffer);
@@ -30,9 +22,9 @@ std::string encodeState(bool trusted, const std::vector<RunningApplication>& hid
     for (const RunningApplication& application : hidden) {
         w.StartObject();
         json::writeKey(w, "bundleIdentifier");
-        writeOptional(w, application.bundleIdentifier);
+        json::writeStringOrNull(w, application.bundleIdentifier);
         json::writeKey(w, "name");
-        writeOptional(w, application.localizedName);
+        json::writeStringOrNull(w, application.localizedName);
         json::writeKey(w, "processIdentifier");
         w.Int64(application.processIdentifier);
         w.EndObject();

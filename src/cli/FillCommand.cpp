@@ -52,14 +52,6 @@ std::optional<FillArguments> parse(const Arguments& args) {
     return parsed;
 }
 
-void writeOptional(json::Writer& w, const std::optional<std::string>& text) {
-    if (text) {
-        json::writeString(w, *text);
-    } else {
-        w.Null();
-    }
-}
-
 std::string encodeOutcome(const FillOutcome& outcome) {
     rapidjson::StringBuffer buffer;
     json::Writer w(buffer);
@@ -67,7 +59,7 @@ std::string encodeOutcome(const FillOutcome& outcome) {
     json::writeKey(w, "detail");
     json::writeString(w, outcome.detail());
     json::writeKey(w, "fieldDisplayName");
-    writeOptional(w, outcome.fieldDisplayName);
+    json::writeStringOrNull(w, outcome.fieldDisplayName);
     json::writeKey(w, "fieldType");
     json::writeString(w, rawValue(outcome.fieldType));
     json::writeKey(w, "filledCount");
@@ -75,10 +67,10 @@ std::string encodeOutcome(const FillOutcome& outcome) {
     json::writeKey(w, "message");
     json::writeString(w, message(outcome.status));
     json::writeKey(w, "source");
-    writeOptional(w, outcome.source ? std::optional(std::string(rawValue(*outcome.source)))
-                                    : std::nullopt);
+    json::writeStringOrNull(
+        w, outcome.source ? std::optional(std::string(rawValue(*outcome.source))) : std::nullopt);
     json::writeKey(w, "sourceName");
-    writeOptional(w, outcome.sourceName);
+    json::writeStringOrNull(w, outcome.sourceName);
     json::writeKey(w, "status");
     json::writeString(w, rawValue(outcome.status));
     json::writeKey(w, "usedOCR");

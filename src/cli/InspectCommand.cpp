@@ -12,14 +12,6 @@ namespace {
 
 constexpr std::string_view usage = "inspect";
 
-void writeOptional(json::Writer& w, const std::optional<std::string>& text) {
-    if (text) {
-        json::writeString(w, *text);
-    } else {
-        w.Null();
-    }
-}
-
 std::string encodeSnapshot(const std::optional<FocusedFieldSnapshot>& snapshot) {
     rapidjson::StringBuffer buffer;
     json::Writer w(buffer);
@@ -29,9 +21,9 @@ std::string encodeSnapshot(const std::optional<FocusedFieldSnapshot>& snapshot) 
     }
     w.StartObject();
     json::writeKey(w, "applicationBundleIdentifier");
-    writeOptional(w, snapshot->applicationBundleIdentifier);
+    json::writeStringOrNull(w, snapshot->applicationBundleIdentifier);
     json::writeKey(w, "applicationName");
-    writeOptional(w, snapshot->applicationName);
+    json::writeStringOrNull(w, snapshot->applicationName);
     json::writeKey(w, "elementToken");
     w.Int64(snapshot->elementToken);
     json::writeKey(w, "frame");

@@ -15,6 +15,14 @@ void writeString(Writer& writer, std::string_view text) {
     writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
+void writeStringOrNull(Writer& writer, const std::optional<std::string>& text) {
+    if (text) {
+        writeString(writer, *text);
+    } else {
+        writer.Null();
+    }
+}
+
 void writeInstant(Writer& writer, Instant instant) {
     double seconds = instant.secondsSinceReferenceDate;
     if (!std::isfinite(seconds)) {

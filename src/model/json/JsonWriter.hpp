@@ -4,8 +4,10 @@
 #include "model/Uuid.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +18,8 @@ using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
 void writeKey(Writer& writer, std::string_view key);
 void writeString(Writer& writer, std::string_view text);
+// The text, or null when absent.
+void writeStringOrNull(Writer& writer, const std::optional<std::string>& text);
 // Shortest text that reads back to the identical double.
 void writeInstant(Writer& writer, Instant instant);
 void writeUuid(Writer& writer, const Uuid& id);
