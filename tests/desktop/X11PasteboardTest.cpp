@@ -55,9 +55,10 @@ RawProperty readProperty(Display* display, Window window, Atom property) {
 
 // Asks the clipboard owner for `target` the way a plain Xlib client does; the answer's
 // property, or None when refused or not answered.
-Atom convertRaw(Display* display, Window window, Atom target, Atom property) {
+Atom convertRaw(Display* display, Window window, Atom target, Atom property,
+                Time time = CurrentTime) {
     XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), target, property, window,
-                      CurrentTime);
+                      time);
     XFlush(display);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     XEvent event;
@@ -190,6 +191,8 @@ TEST_F(X11PasteboardDesktop, PlainXlibClientsGetTimestampAndMultiple) {
         {{"text/plain;charset=utf-8", bytesOf("Oak St")}, {"text/html", bytesOf("<i>Oak</i>")}}}}));
 
     RawProperty timestamp;
+    Atom beforeTaken = 1;
+    Atom afterTaken = None;
     RawProperty pairs;
     RawProperty utf8;
     RawProperty html;
@@ -200,6 +203,13 @@ TEST_F(X11PasteboardDesktop, PlainXlibClientsGetTimestampAndMultiple) {
         const Atom stamp = connection.atom("STAMP");
         if (convertRaw(display, window, connection.atom("TIMESTAMP"), stamp) == stamp) {
             timestamp = readProperty(display, window, stamp);
+        }
+        // A request stamped before we took the clipboard was meant for the previous owner.
+        if (timestamp.longs.size() == 1) {
+            const auto taken = static_cast<Time>(timestamp.longs[0]);
+            const Atom text = connection.atom("UTF8_STRING");
+            beforeTaken = convertRaw(display, window, text, stamp, taken - 1);
+            afterTaken = convertRaw(display, window, text, stamp, taken + 1);
         }
         const Atom list = connection.atom("LIST");
         const long request[] = {static_cast<long>(connection.atom("UTF8_STRING")),
@@ -220,6 +230,8 @@ TEST_F(X11PasteboardDesktop, PlainXlibClientsGetTimestampAndMultiple) {
     EXPECT_EQ(timestamp.type, XA_INTEGER);
     ASSERT_EQ(timestamp.longs.size(), 1u);
     EXPECT_NE(timestamp.longs[0], 0);
+    EXPECT_EQ(beforeTaken, static_cast<Atom>(None));
+    EXPECT_EQ(afterTaken, x11->atom("STAMP"));
 
     // The type we do not hold comes back with no property; the others are delivered.
     ASSERT_EQ(pairs.longs.size(), 6u);

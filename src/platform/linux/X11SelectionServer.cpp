@@ -77,9 +77,11 @@ void X11SelectionServer::answer(const XEvent& event) {
     reply.target = request.target;
     reply.time = request.time;
     reply.property = None;
-    // A request from before we took the selection was meant for the previous owner.
-    const bool current =
-        request.time == CurrentTime || time_ == CurrentTime || request.time >= time_;
+    // A request from before we took the selection was meant for the previous owner. Server
+    // times are 32-bit milliseconds that wrap every 49.7 days: compare them as a difference.
+    const auto since = static_cast<std::int32_t>(static_cast<std::uint32_t>(request.time) -
+                                                 static_cast<std::uint32_t>(time_));
+    const bool current = request.time == CurrentTime || time_ == CurrentTime || since >= 0;
     X11ErrorTrap trap(display_);
     if (current) {
         if (request.target == connection_.atom("MULTIPLE")) {
