@@ -29,6 +29,24 @@ std::optional<std::string> owned(gchar* text, const ErrorSlot& error, bool keepE
     return result;
 }
 
+// A text that never changes for an accessible, remembered on libatspi's object (which lives as
+// long as the accessible does) after the first read.
+std::optional<std::string> rememberedText(AtspiAccessible* object, const char* key,
+                                          gchar* (*read)(AtspiAccessible*, GError**)) {
+    const GQuark remembered = g_quark_from_static_string(key);
+    if (const auto* known =
+            static_cast<const gchar*>(g_object_get_qdata(G_OBJECT(object), remembered))) {
+        ErrorSlot none;
+        return owned(g_strdup(known), none);
+    }
+    ErrorSlot error;
+    gchar* text = read(object, &error);
+    if (!error.failed() && text != nullptr) {
+        g_object_set_qdata_full(G_OBJECT(object), remembered, g_strdup(text), g_free);
+    }
+    return owned(text, error);
+}
+
 } // namespace
 
 std::optional<std::string> roleName(AtspiAccessible* object) {
@@ -55,9 +73,9 @@ std::optional<std::string> roleName(AtspiAccessible* object) {
 }
 
 std::optional<std::string> localizedRoleName(AtspiAccessible* object) {
-    ErrorSlot error;
-    gchar* text = atspi_accessible_get_localized_role_name(object, &error);
-    return owned(text, error);
+    // Follows the role, which never changes; the language is the application's, set at its start.
+    return rememberedText(object, "penwright-localized-role",
+                          &atspi_accessible_get_localized_role_name);
 }
 
 std::optional<std::string> name(AtspiAccessible* object) {
