@@ -165,6 +165,13 @@ private:
     std::filesystem::path path_;
 };
 
+// A vault in `dir` whose key is the test keyring's item for `account`.
+SecureAppDataStore keyringStore(const ScratchDir& dir, const std::string& account,
+                                const Clock& clock) {
+    return SecureAppDataStore(dir.path() / "Penwright.vault",
+                              std::make_shared<KeychainKeyProvider>(testService, account), clock);
+}
+
 Bytes fileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -252,9 +259,7 @@ TEST(UnlockedKeyring, TheStoreKeepsItsVaultUnderTheKeyringKey) {
     ScratchDir dir;
     const std::string account = uniqueAccount("store");
     const ManualClock clock;
-    const SecureAppDataStore store(dir.path() / "Penwright.vault",
-                                   std::make_shared<KeychainKeyProvider>(testService, account),
-                                   clock);
+    const SecureAppDataStore store = keyringStore(dir, account, clock);
     AppData data = AppData::makeNew(clock.now());
     data.onboardingCompleted = true;
     ASSERT_TRUE(store.save(data));
@@ -275,9 +280,7 @@ TEST(LockedKeyring, NothingIsCreatedOrDeletedAndTheLockIsReported) {
     ScratchDir dir;
     const std::string account = uniqueAccount("existing");
     const ManualClock clock;
-    const SecureAppDataStore store(dir.path() / "Penwright.vault",
-                                   std::make_shared<KeychainKeyProvider>(testService, account),
-                                   clock);
+    const SecureAppDataStore store = keyringStore(dir, account, clock);
     ASSERT_TRUE(store.save(AppData::makeNew(clock.now())));
     const Bytes vaultBefore = fileBytes(store.fileURL());
     ASSERT_EQ(itemCount(account), 1u);
