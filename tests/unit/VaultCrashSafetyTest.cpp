@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <poll.h>
 #include <random>
 #include <signal.h>
 #include <stdexcept>
@@ -152,55 +154,123 @@ private:
     int reply_ = -1;
 };
 
+// The writer's report of each completed save, read by the test to choose its kill moments.
+class SaveReports {
+public:
+    SaveReports() {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        read_ = ends[0];
+        write_ = ends[1];
+    }
+    ~SaveReports() {
+        ::close(read_);
+        closeWriteEnd();
+    }
+    SaveReports(const SaveReports&) = delete;
+    SaveReports& operator=(const SaveReports&) = delete;
+
+    // In the writer.
+    void report() const {
+        const char saved = 's';
+        if (::write(write_, &saved, 1) != 1) {
+            ::_exit(4);
+        }
+    }
+    // In the test, once the writers' side has its copy.
+    void closeWriteEnd() {
+        if (write_ >= 0) {
+            ::close(write_);
+            write_ = -1;
+        }
+    }
+    // Waits for the next report; false when none came within the time.
+    bool awaitOne(int timeoutMs) const {
+        pollfd wanted{read_, POLLIN, 0};
+        char saved = 0;
+        return ::poll(&wanted, 1, timeoutMs) == 1 && ::read(read_, &saved, 1) == 1;
+    }
+    // Reports already written and not yet read; the writer is dead, so this is all of them.
+    int drain() const {
+        int count = 0;
+        while (awaitOne(0)) {
+            ++count;
+        }
+        return count;
+    }
+
+private:
+    int read_ = -1;
+    int write_ = -1;
+};
+
 TEST(VaultCrashSafety, AKilledSaveLeavesAVaultThatLoadsToASavedRecord) {
     TempDir dir(scratchBase());
     const auto file = dir / "Penwright.vault";
     const ManualClock clock;
     const auto provider = std::make_shared<FixedKeyProvider>(patternKey(32, 5));
     const SecureAppDataStore store(file, provider, clock);
-    const AppData records[] = {recordWithEntries(30, 'a'), recordWithEntries(20, 'b')};
-    // Kill moments spread over about three saves, whatever the build's speed.
+    // Three records, so that a vault one save too old or too new is told apart from the right one.
+    const AppData records[] = {recordWithEntries(30, 'a'), recordWithEntries(20, 'b'),
+                               recordWithEntries(25, 'c')};
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(store.save(records[i % 2]));
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(store.save(records[i % 3]));
     }
-    ASSERT_TRUE(store.save(records[0]));
     const auto save_us = std::chrono::duration_cast<std::chrono::microseconds>(
                              std::chrono::steady_clock::now() - start)
                              .count() /
                          5;
 
-    std::mt19937 random(20240611);
-    std::uniform_int_distribution<long long> delay_us(0, 3 * save_us + 200);
-    // Each writer saves the two records in turn until it is killed.
+    SaveReports reports;
+    // Each writer saves the records in turn, reporting every completed save, until it is killed.
     WriterSpawner spawner([&] {
         for (std::size_t i = 0;; ++i) {
-            if (!store.save(records[i % 2])) {
+            if (!store.save(records[i % 3])) {
                 return;
             }
+            reports.report();
         }
     });
-    int sawFirst = 0;
-    int sawSecond = 0;
-    for (int round = 0; round < 200; ++round) {
+    reports.closeWriteEnd();
+
+    // The kill comes after a chosen number of completed saves, at a random moment of the next
+    // one: which record must be there is decided by the count, not by the machine's speed.
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<long long> delay_us(0, save_us + 50);
+    int killedBeforeRename = 0;
+    int killedAfterRename = 0;
+    for (int round = 0; round < 150; ++round) {
+        const int wanted = 1 + round % 3;
         spawner.start();
+        for (int seen = 0; seen < wanted; ++seen) {
+            ASSERT_TRUE(reports.awaitOne(30000)) << "the writer stopped saving, round " << round;
+        }
         ::usleep(static_cast<useconds_t>(delay_us(random)));
         const int status = spawner.killWriter();
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own, round " << round;
+        const int completed = wanted + reports.drain();
 
         const auto loaded = store.load();
         ASSERT_TRUE(loaded) << "round " << round << ": " << loaded.error().description();
-        if (*loaded == records[0]) {
-            ++sawFirst;
-        } else if (*loaded == records[1]) {
-            ++sawSecond;
+        // The last reported save, or the one after it when the kill came between its rename
+        // and its report; never an older state and never a mixture.
+        const auto& lastReported = records[static_cast<std::size_t>(completed - 1) % 3];
+        const auto& next = records[static_cast<std::size_t>(completed) % 3];
+        if (*loaded == lastReported) {
+            ++killedBeforeRename;
+        } else if (*loaded == next) {
+            ++killedAfterRename;
         } else {
-            FAIL() << "round " << round << ": the vault holds neither saved record";
+            FAIL() << "round " << round << ": the vault holds neither of the last two saves";
         }
     }
-    // Both outcomes occur, so the kills really landed at different points of the loop.
-    EXPECT_GT(sawFirst, 0);
-    EXPECT_GT(sawSecond, 0);
+    // Kills land inside saves, not only between them.
+    EXPECT_GT(killedBeforeRename, 0);
+    std::cout << "[          ] kills before the rename " << killedBeforeRename << ", after it "
+              << killedAfterRename << '\n';
 }
 
 } // namespace
