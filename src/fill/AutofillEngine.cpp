@@ -3,15 +3,21 @@
 #include "fields/FieldSemanticDeriver.hpp"
 #include "fill/CandidateRanker.hpp"
 #include "fill/ValueFormatter.hpp"
+#include "fill/ValueReadBack.hpp"
 #include "model/UnicodeText.hpp"
 
 #include <algorithm>
+#include <variant>
 
 namespace penwright {
 namespace {
 
 // The form fill writes at most this many controls of one window.
 constexpr std::size_t formFieldLimit = 80;
+// Polls for a direct write to show in the control. Toolkits apply it at once; a control that
+// still reads blank after these has ignored it (a browser may report success and change
+// nothing), and the paste takes over.
+constexpr int directWritePolls = 4;
 
 FillOutcome outcome(FillStatus status, FieldType type = FieldType::unknown) {
     FillOutcome result;
@@ -28,7 +34,7 @@ AutofillEngine::AutofillEngine(PlatformServices services,
       inspector_(services.accessibility, services.workspace, services.workspace.ownProcessId()),
       ocrService_(services.screenCapture, services.textRecognition),
       pasteInsertion_(services.pasteboard, services.keyboard, services.accessibility,
-                      services.scheduler, std::move(clipboardMonitor)) {}
+                      services.workspace, services.scheduler, std::move(clipboardMonitor)) {}
 
 bool AutofillEngine::isBlank(const std::optional<std::string>& value) {
     return unicode::isBlank(value.value_or(""));
@@ -215,7 +221,9 @@ Task<FillOutcome> AutofillEngine::fillFocusedField(RankedCandidate candidate, bo
     if (!isBlank(target->currentValue)) {
         co_return outcome(FillStatus::fieldAlreadyHasValue, candidate.fieldType);
     }
-    if (candidate.fieldType == FieldType::consent) {
+    // A pick from the full list may have been ranked for another kind: the control's own
+    // classification protects it too.
+    if (candidate.fieldType == FieldType::consent || target->semanticType == FieldType::consent) {
         co_return outcome(FillStatus::blockedAction, FieldType::consent);
     }
     const FieldType type = candidate.fieldType;
@@ -224,13 +232,40 @@ Task<FillOutcome> AutofillEngine::fillFocusedField(RankedCandidate candidate, bo
     co_return result;
 }
 
+bool AutofillEngine::holdsPreviousValue(const Element& element, const std::string& previous) {
+    // Some controls report a write as done and keep what they had: only a read tells.
+    const auto read = services_.accessibility.attribute(element, AXAttribute::value);
+    if (!read) {
+        return false;
+    }
+    const auto* text = std::get_if<std::string>(&*read);
+    if (text == nullptr) {
+        return true; // a check box's state: its action was done
+    }
+    return unicode::isBlank(previous) ? unicode::isBlank(*text)
+                                      : holdsWrittenValue(*text, previous);
+}
+
+Task<bool> AutofillEngine::writeDirectly(const AXFocusedField& field, const std::string& value) {
+    if (!services_.accessibility.setValue(field.element, value)) {
+        co_return false;
+    }
+    const bool landed = co_await pasteInsertion_.awaitValue(field.element, value, directWritePolls);
+    co_return landed;
+}
+
 Task<FillOutcome> AutofillEngine::write(AXFocusedField target, RankedCandidate candidate,
                                         FieldType type, bool usedOCR,
                                         std::optional<std::string> fieldDisplayName) {
     const std::string value = ValueFormatter::format(candidate.value, type, target.metadata);
-    bool written = services_.accessibility.setValue(target.element, value);
+    bool written = co_await writeDirectly(target, value);
     if (!written) {
-        written = co_await pasteInsertion_.paste(value, target.element);
+        const PasteResult pasted =
+            co_await pasteInsertion_.paste(value, target.element, target.processIdentifier);
+        if (pasted == PasteResult::notFocused) {
+            co_return outcome(FillStatus::noFocusedEditableField);
+        }
+        written = pasted == PasteResult::pasted;
     }
 
     FillOutcome result = outcome(written ? FillStatus::filled : FillStatus::insertionFailed, type);
@@ -257,7 +292,8 @@ Task<FillOutcome> AutofillEngine::fillForm(FillSources sources, bool isPaused) {
         co_return outcome(FillStatus::noAccessibility);
     }
     ProcessId pid = 0;
-    if (const auto target = targetField()) {
+    const auto target = targetField();
+    if (target) {
         pid = target->processIdentifier;
     } else if (const auto frontmost = services_.workspace.frontmostApplication()) {
         pid = frontmost->processIdentifier;
@@ -268,6 +304,11 @@ Task<FillOutcome> AutofillEngine::fillForm(FillSources sources, bool isPaused) {
     }
 
     std::vector<FillChange> changes;
+    // Controls that took no direct write, with their values, to be pasted into afterwards.
+    std::vector<std::pair<const AXFocusedField*, std::string>> toPaste;
+    // One application either applies direct writes or ignores them all (browsers): once one
+    // is ignored, the rest go straight to the paste.
+    bool directWritesLand = true;
     for (const AXFocusedField& field : fields) {
         if (field.isSecure()) {
             continue;
@@ -283,11 +324,16 @@ Task<FillOutcome> AutofillEngine::fillForm(FillSources sources, bool isPaused) {
         if (ranked.empty()) {
             continue;
         }
-        const std::string value =
-            ValueFormatter::format(ranked.front().value, kind.type, field.metadata);
-        if (services_.accessibility.setValue(field.element, value)) {
+        std::string value = ValueFormatter::format(ranked.front().value, kind.type, field.metadata);
+        if (directWritesLand && co_await writeDirectly(field, value)) {
             changes.push_back(FillChange{field.element, field.currentValue.value_or("")});
+            continue;
         }
+        directWritesLand = false;
+        toPaste.emplace_back(&field, std::move(value));
+    }
+    if (!toPaste.empty()) {
+        co_await pasteInto(toPaste, pid, target ? target->element : nullptr, changes);
     }
 
     if (changes.empty()) {
@@ -300,6 +346,38 @@ Task<FillOutcome> AutofillEngine::fillForm(FillSources sources, bool isPaused) {
     co_return result;
 }
 
+Task<void>
+AutofillEngine::pasteInto(const std::vector<std::pair<const AXFocusedField*, std::string>>& toPaste,
+                          ProcessId pid, Element focusedBefore, std::vector<FillChange>& changes) {
+    // Pasting moves keyboard focus from control to control: only in the window the user is in.
+    const auto front = services_.workspace.frontmostApplication();
+    if (pid <= 0 || !front || front->processIdentifier != pid) {
+        co_return;
+    }
+    PasteboardInsertionService::Session session(pasteInsertion_);
+    for (const auto& [field, value] : toPaste) {
+        // A control that took an ignored direct write after all is not pasted over.
+        const auto now = inspector_.inspect(field->element);
+        if (!now || !isBlank(now->currentValue)) {
+            if (now && holdsWrittenValue(now->currentValue.value_or(""), value)) {
+                changes.push_back(FillChange{field->element, field->currentValue.value_or("")});
+            }
+            continue;
+        }
+        const PasteResult pasted = co_await session.paste(value, field->element, pid);
+        if (pasted == PasteResult::pasted) {
+            changes.push_back(FillChange{field->element, field->currentValue.value_or("")});
+        } else if (pasted == PasteResult::notFocused) {
+            // Focus went elsewhere (the user moved on): stop sending keys.
+            break;
+        }
+    }
+    session.restore();
+    if (focusedBefore) {
+        services_.accessibility.focus(focusedBefore);
+    }
+}
+
 FillOutcome AutofillEngine::undoLastFill() {
     if (!lastTransaction_) {
         return outcome(FillStatus::nothingToUndo);
@@ -307,7 +385,8 @@ FillOutcome AutofillEngine::undoLastFill() {
     std::int64_t restored = 0;
     const auto& changes = lastTransaction_->changes;
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
-        if (services_.accessibility.setValue(it->element, it->previousValue)) {
+        if (services_.accessibility.setValue(it->element, it->previousValue) &&
+            holdsPreviousValue(it->element, it->previousValue)) {
             ++restored;
         }
     }

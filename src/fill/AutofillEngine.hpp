@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace penwright {
@@ -83,6 +84,14 @@ private:
                             std::span<const LearnedMapping> mappings) const;
     std::vector<RankedCandidate> candidates(const WorkingKind& kind,
                                             const FillSources& sources) const;
+    // Whether an undone control reads its value from before the fill again.
+    bool holdsPreviousValue(const Element& element, const std::string& previous);
+    // Sets the value and waits briefly for the control to show it.
+    Task<bool> writeDirectly(const AXFocusedField& field, const std::string& value);
+    // Pastes each value into its control, the pasteboard put back once at the end and focus
+    // given back to the control that had it; appends a change for every control filled.
+    Task<void> pasteInto(const std::vector<std::pair<const AXFocusedField*, std::string>>& toPaste,
+                         ProcessId pid, Element focusedBefore, std::vector<FillChange>& changes);
     // Direct write, else the paste fallback; records the transaction on success.
     Task<FillOutcome> write(AXFocusedField target, RankedCandidate candidate, FieldType type,
                             bool usedOCR, std::optional<std::string> fieldDisplayName);

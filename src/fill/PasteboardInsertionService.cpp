@@ -1,46 +1,140 @@
 #include "fill/PasteboardInsertionService.hpp"
 
-#include "model/UnicodeText.hpp"
+#include "fill/ValueReadBack.hpp"
 #include "platform/Awaitables.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <variant>
 
 namespace penwright {
+namespace {
+
+std::vector<std::uint8_t> bytesOf(std::string_view text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// The value as the only text on the pasteboard, marked the way password managers mark what
+// they copy, so that clipboard managers and history tools keep no copy of it.
+PasteboardItem secretText(std::string_view value) {
+    return PasteboardItem{{
+        {std::string(pasteboard_type::plainText), bytesOf(value)},
+        {std::string(pasteboard_type::passwordManagerHint), bytesOf("secret")},
+    }};
+}
+
+} // namespace
 
 PasteboardInsertionService::PasteboardInsertionService(PasteboardProviding& pasteboard,
                                                        KeyboardSynthesizing& keyboard,
                                                        AccessibilityProviding& accessibility,
+                                                       WorkspaceProviding& workspace,
                                                        Scheduling& scheduler,
                                                        std::weak_ptr<OwnWriteMarking> monitor)
     : pasteboard_(pasteboard), keyboard_(keyboard), accessibility_(accessibility),
-      scheduler_(scheduler), monitor_(std::move(monitor)) {}
+      workspace_(workspace), scheduler_(scheduler), monitor_(std::move(monitor)) {}
 
-Task<bool> PasteboardInsertionService::paste(std::string value, Element target) {
-    const auto saved = snapshot();
+Task<PasteResult> PasteboardInsertionService::paste(std::string value, Element target,
+                                                    ProcessId targetProcess) {
+    Session session(*this);
+    const PasteResult result =
+        co_await session.paste(std::move(value), std::move(target), targetProcess);
+    co_return result;
+}
 
-    // A failed focus is not fatal: the keystroke then goes wherever focus is and the check
-    // below decides.
+Task<PasteResult> PasteboardInsertionService::Session::paste(std::string value, Element target,
+                                                             ProcessId targetProcess) {
+    PasteboardInsertionService& service = service_;
+    if (!co_await service.awaitFocus(target, targetProcess)) {
+        co_return PasteResult::notFocused;
+    }
+
+    if (!saved_) {
+        saved_ = service.snapshot();
+    }
+    service.pasteboard_.writeItems({secretText(value)});
+    // Marked before the keystroke: the monitor's poll keeps running during the waits.
+    if (auto monitor = service.monitor_.lock()) {
+        monitor->markOwnWrite(service.pasteboard_.changeCount(), value);
+    }
+    // Focus read afresh right before the key: it goes wherever focus is now.
+    if (!service.hasFocus(target, targetProcess)) {
+        co_return PasteResult::notFocused;
+    }
+    if (!service.keyboard_.postPasteShortcut()) {
+        co_return PasteResult::failed;
+    }
+
+    // The value stays on the pasteboard until the control's application has taken it: put
+    // back earlier, the user's previous content would be pasted instead.
+    bool cannotTell = false;
+    int polls = 0;
+    while (!service.fetchedBy(targetProcess, cannotTell) && !cannotTell) {
+        if (++polls > fetchPolls) {
+            co_return PasteResult::failed;
+        }
+        co_await sleepFor(service.scheduler_, pollSeconds);
+    }
+    const int settle = cannotTell ? fetchPolls + settlePolls : settlePolls;
+    const bool arrived = co_await service.awaitValue(std::move(target), std::move(value), settle);
+    co_return arrived ? PasteResult::pasted : PasteResult::failed;
+}
+
+void PasteboardInsertionService::Session::restore() {
+    if (saved_) {
+        service_.restore(*saved_);
+        saved_.reset();
+    }
+}
+
+Task<bool> PasteboardInsertionService::awaitFocus(Element target, ProcessId targetProcess) {
+    if (hasFocus(target, targetProcess)) {
+        co_return true;
+    }
     accessibility_.focus(target);
-
-    pasteboard_.clear();
-    pasteboard_.setString(value);
-    // Marked before the keystroke: the monitor's poll keeps running during the wait.
-    if (auto monitor = monitor_.lock()) {
-        monitor->markOwnWrite(pasteboard_.changeCount(), value);
+    for (int poll = 0; poll < focusPolls; ++poll) {
+        co_await sleepFor(scheduler_, pollSeconds);
+        if (hasFocus(target, targetProcess)) {
+            co_return true;
+        }
     }
+    co_return false;
+}
 
-    if (!keyboard_.postPasteShortcut()) {
-        restore(saved);
-        co_return false;
+Task<bool> PasteboardInsertionService::awaitValue(Element target, std::string value, int polls) {
+    for (int poll = 0;; ++poll) {
+        const auto read = accessibility_.attribute(target, AXAttribute::value);
+        const auto* text = read ? std::get_if<std::string>(&*read) : nullptr;
+        if (text != nullptr && holdsWrittenValue(*text, value)) {
+            co_return true;
+        }
+        if (poll >= polls) {
+            co_return false;
+        }
+        co_await sleepFor(scheduler_, pollSeconds);
     }
+}
 
-    co_await sleepFor(scheduler_, pasteWaitSeconds);
+bool PasteboardInsertionService::hasFocus(const Element& target, ProcessId targetProcess) {
+    if (!accessibility_.isFocused(target)) {
+        return false;
+    }
+    // Some toolkits keep a stale focused state on windows in the background: the window
+    // system decides which application's focus counts.
+    const auto front = workspace_.frontmostApplication();
+    return targetProcess <= 0 || (front && front->processIdentifier == targetProcess);
+}
 
-    const bool pasted = holdsText(target);
-    restore(saved);
-    co_return pasted;
+bool PasteboardInsertionService::fetchedBy(ProcessId targetProcess, bool& platformCannotTell) {
+    const auto fetchers = pasteboard_.contentFetchers();
+    if (!fetchers) {
+        platformCannotTell = true;
+        return false;
+    }
+    // A clipboard manager fetching the value is not the paste: only the target's process is.
+    return std::any_of(fetchers->begin(), fetchers->end(),
+                       [&](ProcessId pid) { return pid == targetProcess || targetProcess <= 0; });
 }
 
 std::vector<PasteboardSnapshot> PasteboardInsertionService::snapshot() {
@@ -69,16 +163,6 @@ void PasteboardInsertionService::restore(const std::vector<PasteboardSnapshot>& 
     if (auto monitor = monitor_.lock()) {
         monitor->markOwnWrite(pasteboard_.changeCount(), pasteboard_.string());
     }
-}
-
-bool PasteboardInsertionService::holdsText(const Element& target) {
-    // Any non-blank content counts: the control may have reformatted what was pasted.
-    const auto value = accessibility_.attribute(target, AXAttribute::value);
-    if (!value) {
-        return false;
-    }
-    const auto* text = std::get_if<std::string>(&*value);
-    return text != nullptr && !unicode::isBlank(*text);
 }
 
 } // namespace penwright

@@ -6,41 +6,87 @@
 #include "platform/Pasteboard.hpp"
 #include "platform/Scheduling.hpp"
 #include "platform/Task.hpp"
+#include "platform/Workspace.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace penwright {
 
+// What one paste came to.
+enum class PasteResult {
+    pasted,     // the control reads back the value
+    notFocused, // the control did not have keyboard focus with its window in front: no key sent
+    failed,     // the key went out, but the value never arrived
+};
+
 // The fallback writer for controls that refuse a direct value write: puts the value on the
-// pasteboard, pastes it into the control with the keyboard shortcut, checks that the control
-// now holds something, and puts the user's pasteboard content back. Both of its pasteboard
-// writes are announced to the clipboard monitor so that neither is captured as a copy.
+// pasteboard, pastes it into the control with the keyboard shortcut, and puts the user's
+// pasteboard content back once the control's application has taken the value and the control
+// shows it. A paste lands wherever keyboard focus is, so the key goes out only while the
+// control itself has focus and its window is in front. The value is marked as a secret, so
+// that clipboard managers leave it alone, and both pasteboard writes are announced to the
+// clipboard monitor so that neither is captured as a copy.
 class PasteboardInsertionService {
 public:
-    // How long the target application gets to handle the keystroke before it is checked.
-    static constexpr double pasteWaitSeconds = 0.18;
+    // Every wait polls; the waits are counted in polls, so that a busy machine, whose timers run
+    // late, gets more time rather than less.
+    static constexpr double pollSeconds = 0.01;
+    // Applications report a focus move to the accessibility bus a moment after it happened.
+    static constexpr int focusPolls = 100;
+    // Browsers fetch the pasteboard asynchronously after the keystroke, later on a busy machine.
+    static constexpr int fetchPolls = 200;
+    // From the fetch until the control reads back the value.
+    static constexpr int settlePolls = 100;
 
     PasteboardInsertionService(PasteboardProviding& pasteboard, KeyboardSynthesizing& keyboard,
-                               AccessibilityProviding& accessibility, Scheduling& scheduler,
-                               std::weak_ptr<OwnWriteMarking> monitor = {});
+                               AccessibilityProviding& accessibility, WorkspaceProviding& workspace,
+                               Scheduling& scheduler, std::weak_ptr<OwnWriteMarking> monitor = {});
 
     // Until a monitor is set (or once it is gone) the own writes are simply not announced.
     void setMonitor(std::weak_ptr<OwnWriteMarking> monitor) { monitor_ = std::move(monitor); }
 
-    // True when the control holds a non-blank value afterwards. The pasteboard is restored
-    // whatever the outcome.
-    Task<bool> paste(std::string value, Element target);
+    // A run of pastes: the user's pasteboard is saved before the first write and put back
+    // after the last, when the session ends — also when it is abandoned in the middle of a
+    // wait. A session that wrote nothing leaves the pasteboard alone.
+    class Session {
+    public:
+        explicit Session(PasteboardInsertionService& service) : service_(service) {}
+        ~Session() { restore(); }
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+
+        // Pastes `value` into `target` of process `targetProcess` (0: unknown).
+        Task<PasteResult> paste(std::string value, Element target, ProcessId targetProcess);
+        // Puts the user's content back now (once; later pastes save it again).
+        void restore();
+
+    private:
+        PasteboardInsertionService& service_;
+        std::optional<std::vector<PasteboardSnapshot>> saved_;
+    };
+
+    // One paste in a session of its own.
+    Task<PasteResult> paste(std::string value, Element target, ProcessId targetProcess);
+
+    // Whether `target` has keyboard focus and its process's window is in front; moves focus to
+    // it first when it lacks it, and waits a bounded time for the move to show.
+    Task<bool> awaitFocus(Element target, ProcessId targetProcess);
+    // Whether `target` reads back `value` within `polls` polls (the first read is at once).
+    Task<bool> awaitValue(Element target, std::string value, int polls);
 
 private:
+    bool hasFocus(const Element& target, ProcessId targetProcess);
+    bool fetchedBy(ProcessId targetProcess, bool& platformCannotTell);
     std::vector<PasteboardSnapshot> snapshot();
     void restore(const std::vector<PasteboardSnapshot>& snapshots);
-    bool holdsText(const Element& target);
 
     PasteboardProviding& pasteboard_;
     KeyboardSynthesizing& keyboard_;
     AccessibilityProviding& accessibility_;
+    WorkspaceProviding& workspace_;
     Scheduling& scheduler_;
     std::weak_ptr<OwnWriteMarking> monitor_;
 };

@@ -69,6 +69,9 @@ public:
     virtual bool setValue(const Element& element, std::string_view value) = 0;
     // Moves keyboard focus to the element ("AXFocusedUIElement" of the desktop).
     virtual bool focus(const Element& element) = 0;
+    // Whether the element has keyboard focus now, read afresh. Some applications report focus
+    // a moment after it moved, so a caller that just moved it may have to wait.
+    virtual bool isFocused(const Element& element) = 0;
     // The owning process, 0 when unknown.
     virtual ProcessId processId(const Element& element) = 0;
     // The same control yields the same token across reads.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Accessibility.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +43,11 @@ public:
     virtual void clear() = 0;
     virtual bool setString(std::string_view text) = 0;
     virtual bool writeItems(const std::vector<PasteboardItem>& items) = 0;
+
+    // The processes that have fetched the content this process last wrote, in the order they
+    // asked (0 for a client whose process is unknown); empty once someone else wrote. Absent
+    // where the platform cannot tell who reads the clipboard.
+    virtual std::optional<std::vector<ProcessId>> contentFetchers() = 0;
 };
 
 // Synthetic keyboard input.

@@ -35,6 +35,7 @@ public:
         return false;
     }
     bool focus(const Element& element) override { return real_.focus(element); }
+    bool isFocused(const Element& element) override { return real_.isFocused(element); }
     ProcessId processId(const Element& element) override { return real_.processId(element); }
     std::int64_t token(const Element& element) override { return real_.token(element); }
 

@@ -56,6 +56,7 @@ public:
         return desktop_.setValue(element, value);
     }
     bool focus(const Element& element) override { return desktop_.focus(element); }
+    bool isFocused(const Element& element) override { return desktop_.isFocused(element); }
     ProcessId processId(const Element& element) override {
         return reportedProcessId.value_or(desktop_.processId(element));
     }

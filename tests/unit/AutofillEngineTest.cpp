@@ -47,7 +47,8 @@ protected:
     FillOutcome run(Task<FillOutcome> task) {
         std::optional<FillOutcome> result;
         scope.spawn<FillOutcome>(std::move(task), [&](FillOutcome o) { result = o; });
-        desktop.scheduler().advance(1);
+        // Longer than every wait of a fill.
+        desktop.scheduler().advance(5);
         EXPECT_TRUE(result.has_value());
         return result.value_or(FillOutcome{});
     }
@@ -360,6 +361,7 @@ TEST_F(AutofillEngineTest, FormFillSkipsFailedWritesAndUndoRestoresTheRestLastFi
         fields.push_back(field({.title = "First name", .value = std::string(i == 4 ? " " : "")}));
     }
     fields[2]->failWrites = true;
+    fields[2]->ignoresPaste = true;
     desktop.focus(fields[1]);
     auto consent = field({.role = "AXCheckBox", .title = "Subscribe to newsletter"});
     const FillOutcome result = run(engine.fillForm(sources, false));
@@ -378,6 +380,119 @@ TEST_F(AutofillEngineTest, FormFillSkipsFailedWritesAndUndoRestoresTheRestLastFi
     EXPECT_EQ(undo.status, FillStatus::undone);
     EXPECT_EQ(undo.filledCount, 4);
     EXPECT_EQ(fields[0]->text(), "");
+}
+
+// Browsers: direct writes are refused, or reported done while nothing changes. Only what the
+// control reads back counts, and the paste takes over.
+TEST_F(AutofillEngineTest, ControlsThatIgnoreDirectWritesArePastedIntoOrReportedAsFailed) {
+    struct Case {
+        const char* what;
+        bool failWrites;
+        bool writesVanish;
+        bool ignoresPaste;
+        FillStatus status;
+    };
+    const Case cases[] = {
+        {"refuses writes", true, false, false, FillStatus::filled},
+        {"reports writes it ignores", false, true, false, FillStatus::filled},
+        {"ignores writes and pastes", false, true, true, FillStatus::insertionFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto email = field({.title = "Email"});
+        email->failWrites = c.failWrites;
+        email->writesVanish = c.writesVanish;
+        email->ignoresPaste = c.ignoresPaste;
+        desktop.focus(email);
+        desktop.copyText("the user's copy");
+        const int shortcutsBefore = desktop.pasteShortcutsPosted;
+
+        const FillOutcome result = fill();
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.filledCount, c.status == FillStatus::filled ? 1 : 0);
+        EXPECT_EQ(email->text(), c.status == FillStatus::filled ? "jane@home.test" : "");
+        EXPECT_EQ(desktop.pasteShortcutsPosted, shortcutsBefore + 1);
+        EXPECT_EQ(desktop.string(), "the user's copy");
+    }
+}
+
+TEST_F(AutofillEngineTest, UndoThatTheControlIgnoresIsNotReportedAsDone) {
+    auto email = field({.title = "Email"});
+    desktop.focus(email);
+    ASSERT_EQ(fill().status, FillStatus::filled);
+    email->writesVanish = true;
+    const FillOutcome undo = engine.undoLastFill();
+    EXPECT_EQ(undo.status, FillStatus::insertionFailed);
+    EXPECT_EQ(undo.filledCount, 0);
+    EXPECT_TRUE(engine.canUndo());
+}
+
+TEST_F(AutofillEngineTest, ARememberedControlThatDoesNotGetFocusBackIsNotPastedInto) {
+    auto email = field({.title = "Email"});
+    email->failWrites = true;
+    desktop.focus(email);
+    // Penwright's own window comes to the front; the fill goes to the remembered control, which
+    // must hold keyboard focus again before a key is sent.
+    engine.inspectStructure({});
+    desktop.focus(penwright.window()->add(ElementSpec{.title = "Search"}));
+    desktop.focusLatency = 60;
+    const FillOutcome result = fill();
+    EXPECT_EQ(result.status, FillStatus::noFocusedEditableField);
+    EXPECT_EQ(desktop.pasteShortcutsPosted, 0);
+    EXPECT_EQ(email->text(), "");
+}
+
+TEST_F(AutofillEngineTest, FormFillPastesWhereDirectWritesDoNotLand) {
+    auto first = field({.title = "First name"});
+    auto email = field({.title = "Email"});
+    auto prefilled = field({.title = "Email", .value = std::string("kept@example.test")});
+    auto password = field({.role = "AXSecureTextField", .title = "Password"});
+    auto consent = field({.role = "AXCheckBox", .title = "I agree to the terms"});
+    for (const auto& control : {first, email, prefilled, password, consent}) {
+        control->writesVanish = true;
+    }
+    desktop.focus(email);
+    desktop.copyText("the user's copy");
+    const std::int64_t before = desktop.changeCount();
+
+    const FillOutcome result = run(engine.fillForm(sources, false));
+    EXPECT_EQ(result.status, FillStatus::filledForm);
+    EXPECT_EQ(result.filledCount, 2);
+    EXPECT_EQ(first->text(), "Jane");
+    EXPECT_EQ(email->text(), "jane@home.test");
+    EXPECT_EQ(prefilled->text(), "kept@example.test");
+    EXPECT_EQ(password->text(), "");
+    EXPECT_EQ(consent->text(), "");
+    // Focus is back where the user was; the pasteboard was put back once, after both values.
+    EXPECT_EQ(desktop.focusedElement(), email);
+    EXPECT_EQ(desktop.string(), "the user's copy");
+    EXPECT_EQ(desktop.changeCount(), before + 4);
+}
+
+TEST_F(AutofillEngineTest, FormFillPastesNothingWhileItsWindowIsInTheBackground) {
+    auto email = field({.title = "Email"});
+    email->writesVanish = true;
+    desktop.focus(email);
+    engine.inspectStructure({});
+    desktop.focus(penwright.window()->add(ElementSpec{.title = "Search"}));
+
+    const FillOutcome result = run(engine.fillForm(sources, false));
+    EXPECT_EQ(result.status, FillStatus::noCandidate);
+    EXPECT_EQ(desktop.pasteShortcutsPosted, 0);
+    EXPECT_EQ(email->text(), "");
+}
+
+TEST_F(AutofillEngineTest, SmartPasteNeverWritesIntoAConsentControl) {
+    auto consent = field({.title = "I agree to the terms"});
+    desktop.focus(consent);
+    RankedCandidate pick;
+    pick.value = "jane@home.test";
+    pick.fieldType = FieldType::email;
+    pick.source = CandidateSource::profile;
+    const FillOutcome result = run(engine.fillFocusedField(pick, false));
+    EXPECT_EQ(result.status, FillStatus::blockedAction);
+    EXPECT_EQ(result.fieldType, FieldType::consent);
+    EXPECT_EQ(consent->text(), "");
 }
 
 TEST_F(AutofillEngineTest, FormWithNothingFillableReportsNoCandidate) {

@@ -125,6 +125,9 @@ TEST_F(ClipboardMonitorTest, ChangeDuringTheReadWaitsForTheNextTick) {
         bool writeItems(const std::vector<PasteboardItem>& i) override {
             return inner.writeItems(i);
         }
+        std::optional<std::vector<ProcessId>> contentFetchers() override {
+            return inner.contentFetchers();
+        }
     } racing(desktop);
     ClipboardMonitor racy{racing, desktop, desktop.scheduler(), 0.35};
     std::vector<std::string> seen;

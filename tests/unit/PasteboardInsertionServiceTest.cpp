@@ -1,5 +1,6 @@
 #include "fill/PasteboardInsertionService.hpp"
 
+#include "fill/ValueReadBack.hpp"
 #include "platform/TaskScope.hpp"
 #include "platform/sim/SimDesktop.hpp"
 
@@ -63,9 +64,11 @@ protected:
     }
 
     void startPaste(std::string value, std::shared_ptr<sim::SimElement> target) {
-        scope.spawn<bool>(service.paste(std::move(value), std::move(target)),
-                          [this](bool pasted) { result = pasted; });
+        scope->spawn<PasteResult>(service.paste(std::move(value), std::move(target), 42),
+                                  [this](PasteResult pasted) { result = pasted; });
     }
+    // Long enough for every wait of a paste to run out.
+    void runOut() { desktop.scheduler().advance(5); }
 
     // The user's content: rich and plain text, then an image with a caption.
     const std::vector<PasteboardItem> userContent{
@@ -76,15 +79,17 @@ protected:
     sim::SimDesktop desktop;
     std::vector<MonitorCall> calls;
     std::shared_ptr<RecordingMonitor> monitor = std::make_shared<RecordingMonitor>(desktop, calls);
-    PasteboardInsertionService service{desktop, desktop, desktop, desktop.scheduler(), monitor};
+    PasteboardInsertionService service{desktop, desktop, desktop, desktop, desktop.scheduler(),
+                                       monitor};
     sim::SimApplication& application =
         desktop.addApplication(RunningApplication{42, "Forms", "com.example.forms"});
     std::shared_ptr<sim::SimElement> field =
         application.window()->add(sim::ElementSpec{.title = "Email"});
     std::shared_ptr<sim::SimElement> otherField =
         application.window()->add(sim::ElementSpec{.title = "Notes"});
-    std::optional<bool> result;
-    TaskScope scope; // last: pending pastes die before the desktop
+    std::optional<PasteResult> result;
+    // Last: pending pastes die before the desktop.
+    std::optional<TaskScope> scope{std::in_place};
 };
 
 TEST_F(PasteboardInsertionServiceTest, PastesIntoTheTargetAndPutsEveryItemBack) {
@@ -92,117 +97,225 @@ TEST_F(PasteboardInsertionServiceTest, PastesIntoTheTargetAndPutsEveryItemBack) 
     const std::int64_t before = desktop.changeCount();
     startPaste("jane@example.com", field);
 
-    desktop.scheduler().advance(0.1);
+    // Focus moves to the target first; the value goes out marked as a secret.
+    desktop.scheduler().advance(PasteboardInsertionService::pollSeconds);
+    EXPECT_EQ(desktop.focusedElement(), field);
     EXPECT_EQ(desktop.string(), "jane@example.com");
-    EXPECT_EQ(field->text(), "jane@example.com");
+    EXPECT_EQ(desktop.data(pasteboard_type::passwordManagerHint), bytes("secret"));
     EXPECT_FALSE(result);
 
-    desktop.scheduler().advance(0.08);
-    EXPECT_EQ(result, true);
+    runOut();
+    EXPECT_EQ(result, PasteResult::pasted);
+    EXPECT_EQ(field->text(), "jane@example.com");
     EXPECT_EQ(desktop.items(), userContent);
-    EXPECT_EQ(desktop.focusedElement(), field);
     EXPECT_EQ(otherField->text(), "");
     EXPECT_EQ(desktop.pasteShortcutsPosted, 1);
     // The value is marked before the keystroke, the restored text right after it is written,
     // each with the change count its write produced.
     const std::vector<MonitorCall> expected{
-        {"mark", before + 2, "jane@example.com", before + 2, 0},
-        {"mark", before + 4, "Hello", before + 4, 1},
+        {"mark", before + 1, "jane@example.com", before + 1, 0},
+        {"mark", before + 3, "Hello", before + 3, 1},
     };
     EXPECT_EQ(calls, expected);
-    EXPECT_EQ(desktop.changeCount(), before + 4);
-    EXPECT_EQ(scope.pendingCount(), 0u);
+    EXPECT_EQ(scope->pendingCount(), 0u);
 }
 
-TEST_F(PasteboardInsertionServiceTest, ReadsTheTargetExactlyWhenTheWaitEnds) {
+// The target fetches the pasteboard whenever it gets to it; until then the value stays, so the
+// user's previous content is never what gets pasted.
+TEST_F(PasteboardInsertionServiceTest, KeepsTheValueUntilTheTargetHasFetchedIt) {
     struct Case {
         double applicationLatency;
-        bool pasted;
+        PasteResult expected;
     };
-    // The keystroke handled just inside the wait counts; handled just after it, it does not.
-    for (const Case c : {Case{0.179, true}, Case{0.181, false}}) {
+    const double fetchWait =
+        PasteboardInsertionService::fetchPolls * PasteboardInsertionService::pollSeconds;
+    const Case cases[] = {
+        {0.005, PasteResult::pasted},
+        {0.3, PasteResult::pasted},
+        {fetchWait - 0.05, PasteResult::pasted},
+        {fetchWait + 0.5, PasteResult::failed},
+    };
+    desktop.focus(field);
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.applicationLatency);
         field->attributes.value.reset();
         result.reset();
         desktop.pasteLatency = c.applicationLatency;
+        desktop.copy(userContent);
         startPaste("jane@example.com", field);
 
-        desktop.scheduler().advance(0.179);
-        EXPECT_FALSE(result);
-        EXPECT_EQ(scope.pendingCount(), 1u);
-        desktop.scheduler().advance(0.001);
-        EXPECT_EQ(result, c.pasted);
-        desktop.scheduler().advance(0.01);
+        desktop.scheduler().advance(c.applicationLatency - 0.001);
+        if (c.expected == PasteResult::pasted) {
+            EXPECT_FALSE(result) << "put back before the target fetched the value";
+            EXPECT_EQ(desktop.string(), "jane@example.com");
+        }
+        runOut();
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(desktop.items(), userContent);
+        // Whatever arrived late is not the user's content, and a failure pasted nothing.
+        EXPECT_EQ(field->text(), c.expected == PasteResult::pasted ? "jane@example.com" : "Hello");
     }
+}
+
+TEST_F(PasteboardInsertionServiceTest, AnotherProcessFetchingTheValueIsNotThePaste) {
+    desktop.focus(field);
+    field->ignoresPaste = true;
+    desktop.copy(userContent);
+    startPaste("jane@example.com", field);
+    desktop.scheduler().advance(PasteboardInsertionService::pollSeconds);
+    desktop.fetchPasteboard(77); // a clipboard manager
+
+    desktop.scheduler().advance(1);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(desktop.string(), "jane@example.com");
+    runOut();
+    EXPECT_EQ(result, PasteResult::failed);
+    EXPECT_EQ(desktop.items(), userContent);
+}
+
+TEST_F(PasteboardInsertionServiceTest, WhereFetchesCannotBeSeenTheControlDecides) {
+    desktop.fetchersUnknown = true;
+    desktop.pasteLatency = 0.6;
+    desktop.copy(userContent);
+    startPaste("jane@example.com", field);
+
+    desktop.scheduler().advance(0.5);
+    EXPECT_FALSE(result);
+    runOut();
+    EXPECT_EQ(result, PasteResult::pasted);
+    EXPECT_EQ(field->text(), "jane@example.com");
+    EXPECT_EQ(desktop.items(), userContent);
+}
+
+TEST_F(PasteboardInsertionServiceTest, NoKeyGoesOutUntilTheTargetHasFocus) {
+    struct Case {
+        double focusLatency;
+        PasteResult expected;
+    };
+    const double focusWait =
+        PasteboardInsertionService::focusPolls * PasteboardInsertionService::pollSeconds;
+    for (const Case c :
+         {Case{0.4, PasteResult::pasted}, Case{focusWait + 1, PasteResult::notFocused}}) {
+        SCOPED_TRACE(c.focusLatency);
+        desktop.focus(otherField);
+        field->attributes.value.reset();
+        result.reset();
+        desktop.focusLatency = c.focusLatency;
+        desktop.copy(userContent);
+        const std::int64_t before = desktop.changeCount();
+        const int shortcutsBefore = desktop.pasteShortcutsPosted;
+        startPaste("jane@example.com", field);
+
+        desktop.scheduler().advance(c.focusLatency - 0.01);
+        EXPECT_EQ(desktop.pasteShortcutsPosted, shortcutsBefore);
+        EXPECT_EQ(desktop.changeCount(), before) << "the pasteboard is only written once focused";
+        runOut();
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(otherField->text(), "");
+        EXPECT_EQ(desktop.items(), userContent);
+    }
+    EXPECT_EQ(desktop.pasteShortcutsPosted, 1);
+}
+
+TEST_F(PasteboardInsertionServiceTest, AnAbandonedPasteStillPutsThePasteboardBack) {
+    desktop.focus(field);
+    desktop.pasteLatency = 1;
+    desktop.copy(userContent);
+    startPaste("jane@example.com", field);
+    desktop.scheduler().advance(0.2);
+    ASSERT_EQ(desktop.string(), "jane@example.com");
+
+    scope.reset(); // the fill is cancelled, or the application quits, mid-wait
+    EXPECT_EQ(desktop.items(), userContent);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls.back().value, "Hello");
+}
+
+TEST_F(PasteboardInsertionServiceTest, ASessionPutsThePasteboardBackOnceAtTheEnd) {
+    desktop.copy(userContent);
+    const std::int64_t before = desktop.changeCount();
+    std::vector<PasteResult> results;
+    auto pasteBoth = [&]() -> Task<void> {
+        PasteboardInsertionService::Session session(service);
+        results.push_back(co_await session.paste("jane@example.com", field, 42));
+        results.push_back(co_await session.paste("Acme", otherField, 42));
+    };
+    scope->spawn(pasteBoth());
+    runOut();
+
+    EXPECT_EQ(results, (std::vector<PasteResult>{PasteResult::pasted, PasteResult::pasted}));
+    EXPECT_EQ(field->text(), "jane@example.com");
+    EXPECT_EQ(otherField->text(), "Acme");
+    EXPECT_EQ(desktop.items(), userContent);
+    // Two values written, then one clearing and one restoring write.
+    EXPECT_EQ(desktop.changeCount(), before + 4);
 }
 
 TEST_F(PasteboardInsertionServiceTest, EmptyPasteboardStaysEmptyAndItsClearingIsIgnored) {
     ASSERT_TRUE(desktop.items().empty());
+    desktop.focus(field);
     const std::int64_t before = desktop.changeCount();
     startPaste("555 0100", field);
-    desktop.scheduler().advance(PasteboardInsertionService::pasteWaitSeconds);
+    runOut();
 
-    EXPECT_EQ(result, true);
+    EXPECT_EQ(result, PasteResult::pasted);
     EXPECT_TRUE(desktop.items().empty());
     EXPECT_EQ(desktop.string(), std::nullopt);
     const std::vector<MonitorCall> expected{
-        {"mark", before + 2, "555 0100", before + 2, 0},
-        {"ignore", before + 3, std::nullopt, before + 3, 1},
+        {"mark", before + 1, "555 0100", before + 1, 0},
+        {"ignore", before + 2, std::nullopt, before + 2, 1},
     };
     EXPECT_EQ(calls, expected);
-    EXPECT_EQ(desktop.changeCount(), before + 3);
+    EXPECT_EQ(desktop.changeCount(), before + 2);
 }
 
 TEST_F(PasteboardInsertionServiceTest, ShortcutFailureRestoresAtOnceWithoutWaiting) {
+    desktop.focus(field);
     desktop.copy(userContent);
     const std::int64_t before = desktop.changeCount();
     desktop.shortcutFails = true;
     startPaste("jane@example.com", field);
 
     // Finished without the clock moving; nothing left waiting.
-    EXPECT_EQ(result, false);
+    EXPECT_EQ(result, PasteResult::failed);
     EXPECT_EQ(desktop.scheduler().pendingCount(), 0u);
     EXPECT_EQ(desktop.items(), userContent);
     const std::vector<MonitorCall> expected{
-        {"mark", before + 2, "jane@example.com", before + 2, 0},
-        {"mark", before + 4, "Hello", before + 4, 0},
+        {"mark", before + 1, "jane@example.com", before + 1, 0},
+        {"mark", before + 3, "Hello", before + 3, 0},
     };
     EXPECT_EQ(calls, expected);
-    desktop.scheduler().advance(1);
+    runOut();
     EXPECT_EQ(field->text(), "");
 }
 
-TEST_F(PasteboardInsertionServiceTest, TargetThatStaysBlankReportsFalseButIsRestored) {
+TEST_F(PasteboardInsertionServiceTest, TargetThatDoesNotShowTheValueFailsButIsRestored) {
     struct Case {
         std::string name;
         std::string value;
         bool ignoresPaste;
         bool failReads;
+        PasteResult expected;
     };
     const Case cases[] = {
-        {"ignores the keystroke", "jane@example.com", true, false},
-        {"holds only white space", " \n\t", false, false},
-        {"cannot be read", "jane@example.com", false, true},
+        {"ignores the keystroke", "jane@example.com", true, false, PasteResult::failed},
+        {"holds only white space", " \n\t", false, false, PasteResult::failed},
+        {"cannot be read", "jane@example.com", false, true, PasteResult::notFocused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto target = application.window()->add(sim::ElementSpec{.title = "Email"});
+        desktop.focus(target);
         target->ignoresPaste = c.ignoresPaste;
         target->failReads = c.failReads;
         desktop.copy(userContent);
-        const std::int64_t before = desktop.changeCount();
-        const int shortcutsBefore = desktop.pasteShortcutsPosted;
-        calls.clear();
         result.reset();
 
         startPaste(c.value, target);
-        desktop.scheduler().advance(PasteboardInsertionService::pasteWaitSeconds);
+        runOut();
 
-        EXPECT_EQ(result, false);
+        EXPECT_EQ(result, c.expected);
         EXPECT_EQ(desktop.items(), userContent);
-        ASSERT_EQ(calls.size(), 2u);
-        EXPECT_EQ(calls.back(),
-                  (MonitorCall{"mark", before + 4, "Hello", before + 4, shortcutsBefore + 1}));
     }
 }
 
@@ -210,27 +323,53 @@ TEST_F(PasteboardInsertionServiceTest, WithoutALiveMonitorNobodyIsToldAndThePast
     monitor.reset(); // the service held it weakly
     desktop.copy(userContent);
     startPaste("jane@example.com", field);
-    desktop.scheduler().advance(PasteboardInsertionService::pasteWaitSeconds);
+    runOut();
 
-    EXPECT_EQ(result, true);
+    EXPECT_EQ(result, PasteResult::pasted);
     EXPECT_EQ(desktop.items(), userContent);
     EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(PasteboardInsertionServiceTest, MonitorSetLaterOrGoneDuringTheWait) {
-    PasteboardInsertionService unmonitored{desktop, desktop, desktop, desktop.scheduler()};
+    PasteboardInsertionService unmonitored{desktop, desktop, desktop, desktop, desktop.scheduler()};
     auto later = std::make_shared<RecordingMonitor>(desktop, calls);
     unmonitored.setMonitor(later);
+    desktop.focus(field);
     desktop.copy(userContent);
-    scope.spawn<bool>(unmonitored.paste("first", field), [this](bool ok) { result = ok; });
+    scope->spawn<PasteResult>(unmonitored.paste("first", field, 42),
+                              [this](PasteResult pasted) { result = pasted; });
     // The monitor goes away while the paste waits: only the first write was announced.
     later.reset();
-    desktop.scheduler().advance(PasteboardInsertionService::pasteWaitSeconds);
+    runOut();
 
-    EXPECT_EQ(result, true);
+    EXPECT_EQ(result, PasteResult::pasted);
     EXPECT_EQ(desktop.items(), userContent);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls.front().value, "first");
+}
+
+TEST(ValueReadBack, AControlHoldsTheWrittenValueUpToItsOwnFormatting) {
+    struct Case {
+        std::string read;
+        std::string written;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"jane@example.com", "jane@example.com", true},
+        {"(555) 123-4567", "5551234567", true}, // an input mask
+        {"SW1A 1AA", "sw1a 1aa", true},         // a field that upper-cases
+        {" Jane  Doe ", "Jane Doe", true},
+        {"", "jane@example.com", false}, // ignored the write
+        {" \n", "jane@example.com", false},
+        {"Meeting notes", "jane@example.com", false}, // the user's clipboard instead
+        {"jane@example.comjane@example.com", "jane@example.com", false},
+        {"--", "-", false}, // nothing to compare but punctuation, and not equal
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(holdsWrittenValue(c.read, c.written), c.holds);
+    }
 }
 
 } // namespace

@@ -458,6 +458,15 @@ bool AtspiAccessibility::focus(const Element& element) {
     return done;
 }
 
+bool AtspiAccessibility::isFocused(const Element& element) {
+    AtspiAccessible* object = usable(element);
+    if (object == nullptr) {
+        return false;
+    }
+    const auto states = atspi_reads::states(object);
+    return states && contains(*states, ATSPI_STATE_FOCUSED);
+}
+
 ProcessId AtspiAccessibility::processId(const Element& element) {
     const auto* atspi = AtspiElement::from(element);
     return atspi != nullptr ? processes_.processId(atspi->object()) : 0;

@@ -71,6 +71,7 @@ public:
     bool isValueSettable(const Element& element) override;
     bool setValue(const Element& element, std::string_view value) override;
     bool focus(const Element& element) override;
+    bool isFocused(const Element& element) override;
     ProcessId processId(const Element& element) override;
     std::int64_t token(const Element& element) override;
 

@@ -2,6 +2,7 @@
 
 #include "platform/linux/X11Connection.hpp"
 #include "platform/linux/X11TextTargets.hpp"
+#include "platform/linux/X11WorkspaceWindows.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -355,12 +356,29 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     const unsigned long time = serverTime();
     XSetSelectionOwner(display, clipboard, window_, time);
     owned_ = XGetSelectionOwner(display, clipboard) == window_;
+    fetcherProcesses_.clear();
     if (owned_) {
         server_.serve(std::move(merged), time);
     } else {
         server_.drop();
     }
     return owned_;
+}
+
+std::optional<std::vector<ProcessId>> X11Pasteboard::contentFetchers() {
+    std::vector<ProcessId> processes;
+    if (!owned_) {
+        return processes;
+    }
+    for (const unsigned long window : server_.fetchedBy()) {
+        auto known = fetcherProcesses_.find(window);
+        if (known == fetcherProcesses_.end()) {
+            const auto pid = x11_windows::processId(connection_.display(), window);
+            known = fetcherProcesses_.emplace(window, pid.value_or(0)).first;
+        }
+        processes.push_back(known->second);
+    }
+    return processes;
 }
 
 } // namespace penwright::linux_platform

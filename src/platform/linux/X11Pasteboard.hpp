@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     void clear() override;
     bool setString(std::string_view text) override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
+    // The processes behind the windows that took our content (XRes tells a window's client).
+    std::optional<std::vector<ProcessId>> contentFetchers() override;
 
     // Whether this client owns the clipboard now (asks the server: the SelectionClear telling
     // us otherwise may still be queued).
@@ -93,6 +96,7 @@ private:
     bool owned_ = false;
     X11SelectionServer server_;
     Reply reply_;
+    std::map<unsigned long, ProcessId> fetcherProcesses_; // a requestor window's client
 };
 
 } // namespace penwright::linux_platform

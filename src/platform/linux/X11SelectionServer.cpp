@@ -25,10 +25,12 @@ X11SelectionServer::~X11SelectionServer() {
 void X11SelectionServer::serve(Content content, unsigned long time) {
     content_ = std::move(content);
     time_ = time;
+    fetchedBy_.clear();
 }
 
 void X11SelectionServer::drop() {
     content_.clear();
+    fetchedBy_.clear();
 }
 
 std::size_t X11SelectionServer::chunkSize() const {
@@ -93,6 +95,12 @@ void X11SelectionServer::answer(const XEvent& event) {
         }
     }
     XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    const bool metadataOnly = request.target == connection_.atom("TARGETS") ||
+                              request.target == connection_.atom("TIMESTAMP");
+    if (reply.property != None && !metadataOnly &&
+        std::find(fetchedBy_.begin(), fetchedBy_.end(), request.requestor) == fetchedBy_.end()) {
+        fetchedBy_.push_back(request.requestor);
+    }
     if (trap.failed()) {
         // The requestor is gone; so are the transfers to it.
         for (auto it = transfers_.begin(); it != transfers_.end();) {

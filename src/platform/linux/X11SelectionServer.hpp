@@ -43,6 +43,9 @@ public:
     bool handle(XEvent& event);
 
     std::size_t transfersUnderWay() const { return transfers_.size(); }
+    // The windows that were given a type of the content now served (not only its list of
+    // targets), in the order they asked.
+    const std::vector<unsigned long>& fetchedBy() const { return fetchedBy_; }
 
 private:
     struct Transfer {
@@ -70,6 +73,7 @@ private:
     Content content_;
     unsigned long time_ = 0;
     std::list<Transfer> transfers_;
+    std::vector<unsigned long> fetchedBy_;
 };
 
 } // namespace penwright::linux_platform

@@ -81,6 +81,8 @@ void SimDesktop::notifyLayoutChanged(SimApplication& application) {
 }
 
 void SimDesktop::copy(std::vector<PasteboardItem> items) {
+    fetchers_.clear();
+    coreOwns_ = false;
     pasteboard_ = std::move(items);
     ++changeCount_;
 }
@@ -212,6 +214,9 @@ bool SimDesktop::setValue(const Element& element, std::string_view value) {
     if (!trusted || !sim || sim->failWrites || !sim->attributes.settable) {
         return false;
     }
+    if (sim->writesVanish) {
+        return true;
+    }
     std::const_pointer_cast<SimElement>(sim)->attributes.value = std::string(value);
     return true;
 }
@@ -221,8 +226,22 @@ bool SimDesktop::focus(const Element& element) {
     if (!trusted || !sim) {
         return false;
     }
-    focus(std::const_pointer_cast<SimElement>(sim));
+    auto target = std::const_pointer_cast<SimElement>(sim);
+    if (focusLatency <= 0) {
+        focus(target);
+        return true;
+    }
+    scheduler_.schedule(focusLatency, [this, weak = std::weak_ptr(target)] {
+        if (auto later = weak.lock(); later && !later->isDetached()) {
+            focus(later);
+        }
+    });
     return true;
+}
+
+bool SimDesktop::isFocused(const Element& element) {
+    const auto sim = simElement(element);
+    return trusted && sim && !sim->failReads && sim == focused_.lock();
 }
 
 ProcessId SimDesktop::processId(const Element& element) {
@@ -307,12 +326,16 @@ std::optional<std::string> SimDesktop::string() {
 }
 
 void SimDesktop::clear() {
+    fetchers_.clear();
+    coreOwns_ = true;
     pasteboard_.clear();
     ++changeCount_;
     ++writeCount;
 }
 
 bool SimDesktop::setString(std::string_view text) {
+    fetchers_.clear();
+    coreOwns_ = true;
     ++writeCount;
     ++changeCount_;
     pasteboard_ = {PasteboardItem{{{std::string(pasteboard_type::plainText),
@@ -321,10 +344,25 @@ bool SimDesktop::setString(std::string_view text) {
 }
 
 bool SimDesktop::writeItems(const std::vector<PasteboardItem>& items) {
+    fetchers_.clear();
+    coreOwns_ = true;
     ++writeCount;
     ++changeCount_;
     pasteboard_ = items;
     return true;
+}
+
+std::optional<std::vector<ProcessId>> SimDesktop::contentFetchers() {
+    if (fetchersUnknown) {
+        return std::nullopt;
+    }
+    return fetchers_;
+}
+
+void SimDesktop::fetchPasteboard(ProcessId pid) {
+    if (coreOwns_) {
+        fetchers_.push_back(pid);
+    }
 }
 
 // ---- keyboard ----
@@ -337,11 +375,16 @@ bool SimDesktop::postPasteShortcut() {
     // The focused application handles the key a little later and inserts the plain text.
     scheduler_.schedule(pasteLatency, [this] {
         auto element = focused_.lock();
-        const auto text = string();
-        if (!element || element->isDetached() || element->ignoresPaste || !text) {
+        if (!element || element->isDetached() || element->ignoresPaste) {
             return;
         }
-        element->attributes.value = element->text() + *text;
+        // Whatever is on the pasteboard at this moment is what gets pasted.
+        if (coreOwns_) {
+            fetchers_.push_back(element->application()->pid());
+        }
+        if (const auto text = string()) {
+            element->attributes.value = element->text() + *text;
+        }
     });
     return true;
 }

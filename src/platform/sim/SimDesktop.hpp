@@ -48,8 +48,15 @@ public:
     void copy(std::vector<PasteboardItem> items);
     void copyText(std::string_view text);
     bool shortcutFails = false;
-    // Seconds the focused application takes to handle a posted paste.
+    // Another process (a clipboard manager, say) reads the pasteboard now.
+    void fetchPasteboard(ProcessId pid);
+    // The platform cannot tell who reads the pasteboard.
+    bool fetchersUnknown = false;
+    // Seconds the focused application takes to handle a posted paste: it fetches the
+    // pasteboard's text then and inserts it.
     double pasteLatency = 0.01;
+    // Seconds until a focus move asked for by the core takes effect (browsers report it late).
+    double focusLatency = 0;
     int pasteShortcutsPosted = 0;
     int writeCount = 0; // writes by the core (clear, setString, writeItems)
 
@@ -71,6 +78,7 @@ public:
     bool isValueSettable(const Element& element) override;
     bool setValue(const Element& element, std::string_view value) override;
     bool focus(const Element& element) override;
+    bool isFocused(const Element& element) override;
     ProcessId processId(const Element& element) override;
     std::int64_t token(const Element& element) override;
 
@@ -95,6 +103,7 @@ public:
     void clear() override;
     bool setString(std::string_view text) override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
+    std::optional<std::vector<ProcessId>> contentFetchers() override;
 
     // ---- KeyboardSynthesizing ----
     bool postPasteShortcut() override;
@@ -122,6 +131,8 @@ private:
 
     std::vector<PasteboardItem> pasteboard_;
     std::int64_t changeCount_ = 1;
+    bool coreOwns_ = false;           // the core wrote the pasteboard last
+    std::vector<ProcessId> fetchers_; // of the core's last write
 
     std::shared_ptr<std::map<int, Observer>> observers_;
     int nextObserverId_ = 1;

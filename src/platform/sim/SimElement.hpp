@@ -34,8 +34,9 @@ public:
 
     ElementSpec attributes;
     // Injected failures.
-    bool failReads = false;  // every attribute read fails
-    bool failWrites = false; // setValue is refused
+    bool failReads = false;    // every attribute read fails
+    bool failWrites = false;   // setValue is refused
+    bool writesVanish = false; // setValue reports success and changes nothing
     bool ignoresPaste = false;
 
     std::shared_ptr<SimElement> add(ElementSpec childSpec);
