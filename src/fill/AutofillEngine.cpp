@@ -305,11 +305,12 @@ Task<FillOutcome> AutofillEngine::fillForm(FillSources sources, bool isPaused) {
 
     std::vector<FillChange> changes;
     // Controls that took no direct write, with their values, to be pasted into afterwards.
-    std::vector<std::pair<const AXFocusedField*, std::string>> toPaste;
+    std::vector<std::pair<AXFocusedField, std::string>> toPaste;
     // One application either applies direct writes or ignores them all (browsers): once one
     // is ignored, the rest go straight to the paste.
     bool directWritesLand = true;
-    for (const AXFocusedField& field : fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const AXFocusedField& field = fields[i];
         if (field.isSecure()) {
             continue;
         }
@@ -325,15 +326,23 @@ Task<FillOutcome> AutofillEngine::fillForm(FillSources sources, bool isPaused) {
             continue;
         }
         std::string value = ValueFormatter::format(ranked.front().value, kind.type, field.metadata);
-        if (directWritesLand && co_await writeDirectly(field, value)) {
-            changes.push_back(FillChange{field.element, field.currentValue.value_or("")});
+        bool written = false;
+        if (directWritesLand) {
+            written = co_await writeDirectly(fields[i], value);
+        }
+        if (written) {
+            changes.push_back(FillChange{fields[i].element, fields[i].currentValue.value_or("")});
             continue;
         }
         directWritesLand = false;
-        toPaste.emplace_back(&field, std::move(value));
+        toPaste.emplace_back(fields[i], std::move(value));
     }
     if (!toPaste.empty()) {
-        co_await pasteInto(toPaste, pid, target ? target->element : nullptr, changes);
+        Element focusedBefore;
+        if (target) {
+            focusedBefore = target->element;
+        }
+        co_await pasteInto(std::move(toPaste), pid, std::move(focusedBefore), changes);
     }
 
     if (changes.empty()) {
@@ -346,27 +355,30 @@ Task<FillOutcome> AutofillEngine::fillForm(FillSources sources, bool isPaused) {
     co_return result;
 }
 
-Task<void>
-AutofillEngine::pasteInto(const std::vector<std::pair<const AXFocusedField*, std::string>>& toPaste,
-                          ProcessId pid, Element focusedBefore, std::vector<FillChange>& changes) {
+Task<void> AutofillEngine::pasteInto(std::vector<std::pair<AXFocusedField, std::string>> toPaste,
+                                     ProcessId pid, Element focusedBefore,
+                                     std::vector<FillChange>& changes) {
     // Pasting moves keyboard focus from control to control: only in the window the user is in.
     const auto front = services_.workspace.frontmostApplication();
     if (pid <= 0 || !front || front->processIdentifier != pid) {
         co_return;
     }
     PasteboardInsertionService::Session session(pasteInsertion_);
-    for (const auto& [field, value] : toPaste) {
+    for (std::size_t i = 0; i < toPaste.size(); ++i) {
+        const AXFocusedField& field = toPaste[i].first;
+        const std::string& value = toPaste[i].second;
+        const FillChange change{field.element, field.currentValue.value_or("")};
         // A control that took an ignored direct write after all is not pasted over.
-        const auto now = inspector_.inspect(field->element);
+        const auto now = inspector_.inspect(field.element);
         if (!now || !isBlank(now->currentValue)) {
             if (now && holdsWrittenValue(now->currentValue.value_or(""), value)) {
-                changes.push_back(FillChange{field->element, field->currentValue.value_or("")});
+                changes.push_back(change);
             }
             continue;
         }
-        const PasteResult pasted = co_await session.paste(value, field->element, pid);
+        const PasteResult pasted = co_await session.paste(value, change.element, pid);
         if (pasted == PasteResult::pasted) {
-            changes.push_back(FillChange{field->element, field->currentValue.value_or("")});
+            changes.push_back(change);
         } else if (pasted == PasteResult::notFocused) {
             // Focus went elsewhere (the user moved on): stop sending keys.
             break;

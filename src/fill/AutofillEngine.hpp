@@ -90,8 +90,8 @@ private:
     Task<bool> writeDirectly(const AXFocusedField& field, const std::string& value);
     // Pastes each value into its control, the pasteboard put back once at the end and focus
     // given back to the control that had it; appends a change for every control filled.
-    Task<void> pasteInto(const std::vector<std::pair<const AXFocusedField*, std::string>>& toPaste,
-                         ProcessId pid, Element focusedBefore, std::vector<FillChange>& changes);
+    Task<void> pasteInto(std::vector<std::pair<AXFocusedField, std::string>> toPaste, ProcessId pid,
+                         Element focusedBefore, std::vector<FillChange>& changes);
     // Direct write, else the paste fallback; records the transaction on success.
     Task<FillOutcome> write(AXFocusedField target, RankedCandidate candidate, FieldType type,
                             bool usedOCR, std::optional<std::string> fieldDisplayName);

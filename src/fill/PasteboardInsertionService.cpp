@@ -46,7 +46,8 @@ Task<PasteResult> PasteboardInsertionService::paste(std::string value, Element t
 Task<PasteResult> PasteboardInsertionService::Session::paste(std::string value, Element target,
                                                              ProcessId targetProcess) {
     PasteboardInsertionService& service = service_;
-    if (!co_await service.awaitFocus(target, targetProcess)) {
+    const bool focused = co_await service.awaitFocus(target, targetProcess);
+    if (!focused) {
         co_return PasteResult::notFocused;
     }
 
