@@ -123,6 +123,8 @@ public:
     // ---- fills ----
     Task<void> fillFocusedField();
     Task<void> fillForm();
+    Task<void> undoLastFill();
+    // Starts an undo without waiting for it (controls emptied through the keyboard take a moment).
     void undo();
     // Runs a fill without waiting for it (menu commands, shortcuts).
     void startFillFocusedField();

@@ -67,9 +67,13 @@ void AppModel::handle(const FillOutcome& outcome) {
 }
 
 void AppModel::undo() {
+    tasks_.spawn(undoLastFill());
+}
+
+Task<void> AppModel::undoLastFill() {
     const FieldType type = lastOutcome_.fieldType;
     const std::optional<CandidateSource> source = lastOutcome_.source;
-    lastOutcome_ = engine_.undoLastFill();
+    lastOutcome_ = co_await engine_.undoLastFill();
     notify(ModelChange::lastOutcome);
     insertActivity(lastOutcome_.status == FillStatus::undone ? ActivityAction::undone
                                                              : ActivityAction::skipped,

@@ -390,25 +390,44 @@ Task<void> AutofillEngine::pasteInto(std::vector<std::pair<AXFocusedField, std::
     }
 }
 
-FillOutcome AutofillEngine::undoLastFill() {
+Task<FillOutcome> AutofillEngine::undoLastFill() {
     if (!lastTransaction_) {
-        return outcome(FillStatus::nothingToUndo);
+        co_return outcome(FillStatus::nothingToUndo);
     }
+    // A copy: another fill may replace the transaction while this one waits.
+    const FillTransaction transaction = *lastTransaction_;
+    const Element focusedBefore = services_.accessibility.focusedElement();
     std::int64_t restored = 0;
-    const auto& changes = lastTransaction_->changes;
-    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+    bool movedFocus = false;
+    for (auto it = transaction.changes.rbegin(); it != transaction.changes.rend(); ++it) {
         if (services_.accessibility.setValue(it->element, it->previousValue) &&
             holdsPreviousValue(it->element, it->previousValue)) {
             ++restored;
+            continue;
+        }
+        // Controls that take no direct write (browsers) were filled by a paste, and are
+        // emptied the same way, through the keyboard. Every filled control was blank before.
+        if (!unicode::isBlank(it->previousValue)) {
+            continue;
+        }
+        movedFocus = movedFocus || !services_.accessibility.isFocused(it->element);
+        const bool cleared = co_await pasteInsertion_.clearByKeys(
+            it->element, services_.accessibility.processId(it->element));
+        if (cleared) {
+            ++restored;
         }
     }
-    const bool complete = restored == static_cast<std::int64_t>(changes.size());
+    if (movedFocus && focusedBefore) {
+        services_.accessibility.focus(focusedBefore);
+    }
+
+    const bool complete = restored == static_cast<std::int64_t>(transaction.changes.size());
     FillOutcome result = outcome(complete ? FillStatus::undone : FillStatus::insertionFailed);
     result.filledCount = restored;
-    if (complete) {
+    if (complete && lastTransaction_ && lastTransaction_->id == transaction.id) {
         lastTransaction_.reset();
     }
-    return result;
+    co_return result;
 }
 
 } // namespace penwright

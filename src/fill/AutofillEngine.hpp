@@ -43,7 +43,7 @@ public:
     Task<FillOutcome> fillForm(FillSources sources, bool isPaused);
     // A value the user picked from the Smart Paste list.
     Task<FillOutcome> fillFocusedField(RankedCandidate candidate, bool isPaused);
-    FillOutcome undoLastFill();
+    Task<FillOutcome> undoLastFill();
     bool canUndo() const { return lastTransaction_.has_value(); }
 
     // The candidates for a control: its learned custom value when it has one, else the

@@ -1,6 +1,7 @@
 #include "fill/PasteboardInsertionService.hpp"
 
 #include "fill/ValueReadBack.hpp"
+#include "model/UnicodeText.hpp"
 #include "platform/Awaitables.hpp"
 
 #include <algorithm>
@@ -80,6 +81,22 @@ Task<PasteResult> PasteboardInsertionService::Session::paste(std::string value, 
     const int settle = cannotTell ? fetchPolls + settlePolls : settlePolls;
     const bool arrived = co_await service.awaitValue(std::move(target), std::move(value), settle);
     co_return arrived ? PasteResult::pasted : PasteResult::failed;
+}
+
+Task<bool> PasteboardInsertionService::clearByKeys(Element target, ProcessId targetProcess) {
+    const bool focused = co_await awaitFocus(target, targetProcess);
+    if (!focused || !hasFocus(target, targetProcess) || !keyboard_.postClearShortcut()) {
+        co_return false;
+    }
+    for (int poll = 0; poll <= settlePolls; ++poll) {
+        co_await sleepFor(scheduler_, pollSeconds);
+        const auto read = accessibility_.attribute(target, AXAttribute::value);
+        const auto* text = read ? std::get_if<std::string>(&*read) : nullptr;
+        if (text != nullptr && unicode::isBlank(*text)) {
+            co_return true;
+        }
+    }
+    co_return false;
 }
 
 void PasteboardInsertionService::Session::restore() {

@@ -70,6 +70,9 @@ public:
 
     // One paste in a session of its own.
     Task<PasteResult> paste(std::string value, Element target, ProcessId targetProcess);
+    // Empties a control that takes no direct write with select-all and delete, sent only while
+    // it has focus; true once it reads blank.
+    Task<bool> clearByKeys(Element target, ProcessId targetProcess);
 
     // Whether `target` has keyboard focus and its process's window is in front; moves focus to
     // it first when it lacks it, and waits a bounded time for the move to show.

@@ -57,6 +57,8 @@ public:
 
     // Posts the paste shortcut to the focused application; false when it could not be posted.
     virtual bool postPasteShortcut() = 0;
+    // Posts select-all then delete to the focused application, emptying the focused control.
+    virtual bool postClearShortcut() = 0;
 };
 
 } // namespace penwright

@@ -102,7 +102,7 @@ TEST_P(FormFill, FillsTheFocusedFieldFromTheActiveProfileAndUndoes) {
         expected[field.point.name] = field.value;
         EXPECT_EQ(app->dump(), expected);
 
-        EXPECT_EQ(engine->undoLastFill().status, FillStatus::undone);
+        EXPECT_EQ(run(engine->undoLastFill()).status, FillStatus::undone);
         EXPECT_EQ(app->dump(), blank);
     }
 }
@@ -151,11 +151,11 @@ TEST_P(FormFill, FillsEveryRecognisedBlankFieldAndUndoRestoresThem) {
     // The prefilled city, the password, the painted field and the consent box keep their state.
     EXPECT_EQ(app->dump(), expected);
 
-    const FillOutcome undone = engine->undoLastFill();
+    const FillOutcome undone = run(engine->undoLastFill());
     EXPECT_EQ(undone.status, FillStatus::undone);
     EXPECT_EQ(undone.filledCount, 5);
     EXPECT_EQ(app->dump(), blank);
-    EXPECT_EQ(engine->undoLastFill().status, FillStatus::nothingToUndo);
+    EXPECT_EQ(run(engine->undoLastFill()).status, FillStatus::nothingToUndo);
 }
 
 TEST_P(FormFill, WithoutTheSessionSwitchNothingIsFilled) {

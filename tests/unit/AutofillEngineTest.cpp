@@ -152,11 +152,11 @@ TEST_F(AutofillEngineTest, FillsTheActiveProfileValueAndUndoRestores) {
     EXPECT_TRUE(engine.canUndo());
 
     email->attributes.value = std::string("edited by the user");
-    const FillOutcome undone = engine.undoLastFill();
+    const FillOutcome undone = run(engine.undoLastFill());
     EXPECT_EQ(undone.status, FillStatus::undone);
     EXPECT_EQ(undone.filledCount, 1);
     EXPECT_EQ(email->text(), "  ");
-    EXPECT_EQ(engine.undoLastFill().status, FillStatus::nothingToUndo);
+    EXPECT_EQ(run(engine.undoLastFill()).status, FillStatus::nothingToUndo);
 }
 
 TEST_F(AutofillEngineTest, OwnWindowIsNeverTheTargetTheLastExternalFieldIs) {
@@ -206,7 +206,7 @@ TEST_F(AutofillEngineTest, RejectedPasteIsInsertionFailedAndKeepsTheEarlierUndo)
     EXPECT_EQ(result.status, FillStatus::insertionFailed);
     EXPECT_EQ(result.filledCount, 0);
     EXPECT_EQ(result.source, CandidateSource::profile);
-    EXPECT_EQ(engine.undoLastFill().status, FillStatus::undone);
+    EXPECT_EQ(run(engine.undoLastFill()).status, FillStatus::undone);
     EXPECT_EQ(first->text(), "");
 }
 
@@ -370,13 +370,15 @@ TEST_F(AutofillEngineTest, FormFillSkipsFailedWritesAndUndoRestoresTheRestLastFi
     EXPECT_EQ(fields[2]->text(), "");
     EXPECT_EQ(consent->text(), "");
 
-    fields[0]->failWrites = true; // undo fails for one control: partial, kept for a retry
-    FillOutcome undo = engine.undoLastFill();
+    // Undo fails for one control, by value and by keys: partial, kept for a retry.
+    fields[0]->failWrites = true;
+    fields[0]->ignoresPaste = true;
+    FillOutcome undo = run(engine.undoLastFill());
     EXPECT_EQ(undo.status, FillStatus::insertionFailed);
     EXPECT_EQ(undo.filledCount, 3);
     EXPECT_EQ(fields[4]->text(), " ");
     fields[0]->failWrites = false;
-    undo = engine.undoLastFill();
+    undo = run(engine.undoLastFill());
     EXPECT_EQ(undo.status, FillStatus::undone);
     EXPECT_EQ(undo.filledCount, 4);
     EXPECT_EQ(fields[0]->text(), "");
@@ -416,15 +418,38 @@ TEST_F(AutofillEngineTest, ControlsThatIgnoreDirectWritesArePastedIntoOrReported
     }
 }
 
-TEST_F(AutofillEngineTest, UndoThatTheControlIgnoresIsNotReportedAsDone) {
-    auto email = field({.title = "Email"});
-    desktop.focus(email);
-    ASSERT_EQ(fill().status, FillStatus::filled);
-    email->writesVanish = true;
-    const FillOutcome undo = engine.undoLastFill();
-    EXPECT_EQ(undo.status, FillStatus::insertionFailed);
-    EXPECT_EQ(undo.filledCount, 0);
-    EXPECT_TRUE(engine.canUndo());
+// A control that ignores direct writes is emptied through the keyboard; only what it then
+// reads counts.
+TEST_F(AutofillEngineTest, UndoOfAControlThatIgnoresDirectWritesGoesThroughTheKeyboard) {
+    struct Case {
+        const char* what;
+        bool ignoresKeys;
+        FillStatus status;
+    };
+    const Case cases[] = {
+        {"emptied by keys", false, FillStatus::undone},
+        {"ignores keys too", true, FillStatus::insertionFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto email = field({.title = "Email"});
+        auto notes = field({.title = "Notes"});
+        desktop.focus(email);
+        ASSERT_EQ(fill().status, FillStatus::filled);
+        email->writesVanish = true;
+        email->ignoresPaste = c.ignoresKeys;
+        desktop.focus(notes); // the user moved on
+        const int clearsBefore = desktop.clearShortcutsPosted;
+
+        const FillOutcome undo = run(engine.undoLastFill());
+        EXPECT_EQ(undo.status, c.status);
+        EXPECT_EQ(undo.filledCount, c.status == FillStatus::undone ? 1 : 0);
+        EXPECT_EQ(desktop.clearShortcutsPosted, clearsBefore + 1);
+        EXPECT_EQ(email->text(), c.status == FillStatus::undone ? "" : "jane@home.test");
+        EXPECT_EQ(engine.canUndo(), c.status != FillStatus::undone);
+        EXPECT_EQ(notes->text(), "");
+        EXPECT_EQ(desktop.focusedElement(), notes) << "focus goes back where the user was";
+    }
 }
 
 TEST_F(AutofillEngineTest, ARememberedControlThatDoesNotGetFocusBackIsNotPastedInto) {
@@ -467,6 +492,20 @@ TEST_F(AutofillEngineTest, FormFillPastesWhereDirectWritesDoNotLand) {
     EXPECT_EQ(desktop.focusedElement(), email);
     EXPECT_EQ(desktop.string(), "the user's copy");
     EXPECT_EQ(desktop.changeCount(), before + 4);
+}
+
+TEST_F(AutofillEngineTest, FormFillWithNoControlFocusedStillPastesIntoItsWindow) {
+    auto first = field({.title = "First name"});
+    auto email = field({.title = "Email"});
+    first->failWrites = true;
+    email->failWrites = true;
+    desktop.activate(browser);
+
+    const FillOutcome result = run(engine.fillForm(sources, false));
+    EXPECT_EQ(result.status, FillStatus::filledForm);
+    EXPECT_EQ(result.filledCount, 2);
+    EXPECT_EQ(first->text(), "Jane");
+    EXPECT_EQ(email->text(), "jane@home.test");
 }
 
 TEST_F(AutofillEngineTest, FormFillPastesNothingWhileItsWindowIsInTheBackground) {

@@ -32,6 +32,14 @@ bool X11Keyboard::modifierHeld() {
 }
 
 bool X11Keyboard::postPasteShortcut() {
+    return post({{XK_v, true}});
+}
+
+bool X11Keyboard::postClearShortcut() {
+    return post({{XK_a, true}, {XK_BackSpace, false}});
+}
+
+bool X11Keyboard::post(std::initializer_list<Stroke> strokes) {
     Display* display = connection_.display();
     int eventBase = 0;
     int errorBase = 0;
@@ -41,9 +49,13 @@ bool X11Keyboard::postPasteShortcut() {
         return false;
     }
     const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-    const KeyCode v = XKeysymToKeycode(display, XK_v);
-    if (control == 0 || v == 0) {
+    if (control == 0) {
         return false;
+    }
+    for (const Stroke& stroke : strokes) {
+        if (XKeysymToKeycode(display, stroke.keysym) == 0) {
+            return false;
+        }
     }
     // The one brief, bounded block: until the user lets go of the shortcut's modifiers.
     const auto deadline = std::chrono::steady_clock::now() + releaseTimeout_;
@@ -53,10 +65,17 @@ bool X11Keyboard::postPasteShortcut() {
         }
         std::this_thread::sleep_for(pollInterval);
     }
-    XTestFakeKeyEvent(display, control, True, CurrentTime);
-    XTestFakeKeyEvent(display, v, True, CurrentTime);
-    XTestFakeKeyEvent(display, v, False, CurrentTime);
-    XTestFakeKeyEvent(display, control, False, CurrentTime);
+    for (const Stroke& stroke : strokes) {
+        const KeyCode key = XKeysymToKeycode(display, stroke.keysym);
+        if (stroke.withControl) {
+            XTestFakeKeyEvent(display, control, True, CurrentTime);
+        }
+        XTestFakeKeyEvent(display, key, True, CurrentTime);
+        XTestFakeKeyEvent(display, key, False, CurrentTime);
+        if (stroke.withControl) {
+            XTestFakeKeyEvent(display, control, False, CurrentTime);
+        }
+    }
     XFlush(display);
     return true;
 }

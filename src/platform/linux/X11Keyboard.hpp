@@ -3,12 +3,13 @@
 #include "platform/Pasteboard.hpp"
 
 #include <chrono>
+#include <initializer_list>
 
 namespace penwright::linux_platform {
 
 class X11Connection;
 
-// Synthetic Ctrl+V through the XTest extension.
+// Synthetic Ctrl+V (and Ctrl+A, BackSpace) through the XTest extension.
 //
 // A modifier still held (typically from the shortcut that started the paste) would turn the
 // keystroke into another one (Ctrl+Alt+V, Ctrl+Shift+V, …) and nothing would paste. So the
@@ -25,11 +26,19 @@ public:
 
     // False when XTest is missing, the keys are not on the keyboard, or a modifier stays held.
     bool postPasteShortcut() override;
+    bool postClearShortcut() override;
 
     // Whether any key that acts as a modifier is down right now.
     bool modifierHeld();
 
 private:
+    // One key, with Control held when `withControl`.
+    struct Stroke {
+        unsigned long keysym;
+        bool withControl;
+    };
+    bool post(std::initializer_list<Stroke> strokes);
+
     X11Connection& connection_;
     std::chrono::milliseconds releaseTimeout_;
 };

@@ -389,6 +389,20 @@ bool SimDesktop::postPasteShortcut() {
     return true;
 }
 
+bool SimDesktop::postClearShortcut() {
+    if (shortcutFails) {
+        return false;
+    }
+    ++clearShortcutsPosted;
+    scheduler_.schedule(pasteLatency, [this] {
+        auto element = focused_.lock();
+        if (element && !element->isDetached() && !element->ignoresPaste) {
+            element->attributes.value = std::string();
+        }
+    });
+    return true;
+}
+
 // ---- screen ----
 
 void SimDesktop::shareableDisplays(std::function<void(std::optional<std::vector<Display>>)> done) {

@@ -58,6 +58,7 @@ public:
     // Seconds until a focus move asked for by the core takes effect (browsers report it late).
     double focusLatency = 0;
     int pasteShortcutsPosted = 0;
+    int clearShortcutsPosted = 0;
     int writeCount = 0; // writes by the core (clear, setString, writeItems)
 
     // ---- screen and recognition ----
@@ -107,6 +108,7 @@ public:
 
     // ---- KeyboardSynthesizing ----
     bool postPasteShortcut() override;
+    bool postClearShortcut() override;
 
     // ---- ScreenCapturing, TextRecognizing ----
     void shareableDisplays(std::function<void(std::optional<std::vector<Display>>)> done) override;
