@@ -1,4 +1,5 @@
 #include "desktop/DesktopTest.hpp"
+#include "desktop/support/FieldDifferences.hpp"
 #include "fill/AutofillEngine.hpp"
 #include "platform/TaskScope.hpp"
 #include "platform/linux/X11Keyboard.hpp"
@@ -119,9 +120,9 @@ TEST_F(GridFormFill, FillsEachFocusedRowWithItsOwnKind) {
         EXPECT_EQ(outcome.fieldType, rows[i].type);
         auto expected = blank;
         expected[rows[i].name] = rows[i].value;
-        EXPECT_EQ(app->dump(), expected);
+        EXPECT_EQ(differingFields(app->dump(), expected), "");
         EXPECT_EQ(engine->undoLastFill().status, FillStatus::undone);
-        EXPECT_EQ(app->dump(), blank);
+        EXPECT_EQ(differingFields(app->dump(), blank), "");
     }
 }
 
@@ -136,7 +137,7 @@ TEST_F(GridFormFill, FillsTheWholeDialog) {
     for (const GridRow& row : rows) {
         expected[row.name] = row.value;
     }
-    EXPECT_EQ(app->dump(), expected);
+    EXPECT_EQ(differingFields(app->dump(), expected), "");
 }
 
 } // namespace

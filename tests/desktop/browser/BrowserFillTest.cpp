@@ -1,4 +1,5 @@
 #include "desktop/browser/BrowserTest.hpp"
+#include "desktop/support/FieldDifferences.hpp"
 #include "desktop/support/ProcessorLoad.hpp"
 #include "desktop/support/WatchingClipboardManager.hpp"
 #include "fill/AutofillEngine.hpp"
@@ -95,9 +96,9 @@ protected:
         EXPECT_EQ(outcome.status, FillStatus::filled);
         EXPECT_EQ(outcome.fieldType, field.type);
         if (outcome.status == FillStatus::filled) {
-            EXPECT_EQ(page, expected) << "said filled, but the page holds something else";
+            EXPECT_EQ(differingFields(page, expected), "") << "said filled, but the page differs";
         } else {
-            EXPECT_EQ(page, blank) << "not filled, yet the page changed";
+            EXPECT_EQ(differingFields(page, blank), "") << "not filled, yet the page changed";
         }
     }
 
@@ -141,7 +142,7 @@ TEST_P(BrowserFill, LeavesAloneWhatMustNotBeFilled) {
         EXPECT_EQ(outcome.status, field.status);
         EXPECT_EQ(outcome.fieldType, field.type);
         EXPECT_EQ(outcome.filledCount, 0);
-        EXPECT_EQ(browser().dump(), blank);
+        EXPECT_EQ(differingFields(browser().dump(), blank), "");
     }
     EXPECT_FALSE(engine->canUndo());
 }
@@ -156,7 +157,7 @@ TEST_P(BrowserFill, FillsEveryRecognisedBlankFieldAndUndoRestoresThem) {
     EXPECT_EQ(outcome.status, FillStatus::filledForm);
     EXPECT_EQ(outcome.filledCount, static_cast<int>(std::size(blankFields)));
     // The prefilled city, the password and the consent box keep their state.
-    EXPECT_EQ(browser().dump(), expected);
+    EXPECT_EQ(differingFields(browser().dump(), expected), "");
 
     const FillOutcome undone = engine->undoLastFill();
     EXPECT_EQ(undone.status, FillStatus::undone);
@@ -185,7 +186,8 @@ TEST_P(BrowserFill, PutsBackTheOtherClipboardAndNoClipboardManagerSeesTheValue) 
     }
     std::vector<PasteboardItem> after;
     inOther([&](X11Pasteboard& theirs) { after = theirs.items(); });
-    EXPECT_EQ(after, std::vector<PasteboardItem>{previous});
+    EXPECT_TRUE(after == std::vector<PasteboardItem>{previous})
+        << "the other application's clipboard did not come back intact";
 
     runFor(0.5);
     for (const std::string& text : manager->texts()) {
@@ -228,7 +230,7 @@ TEST_P(BrowserFill, CommandLineFillLandsInThePage) {
     expected["email"] = "jane.doe@example.com";
     EXPECT_STREQ(outcome["status"].GetString(), "filled");
     EXPECT_STREQ(outcome["fieldType"].GetString(), "email");
-    EXPECT_EQ(browser().dump(), expected);
+    EXPECT_EQ(differingFields(browser().dump(), expected), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, BrowserFill,

@@ -209,7 +209,7 @@ BrowserApp::~BrowserApp() {
 }
 
 std::string BrowserApp::ask(const std::string& command) {
-    const auto answer = server_.ask(command, 5);
+    const auto answer = server_.ask(command, 10);
     if (!answer) {
         throw std::runtime_error(std::string(browserName(browser_)) + "'s page did not answer");
     }

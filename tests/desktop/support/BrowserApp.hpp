@@ -48,7 +48,7 @@ public:
     const std::string& page() const { return page_; }
 
     // The page's inputs by id: their values ("true"/"false" for check boxes). Throws when the
-    // page does not answer within 5 s.
+    // page does not answer within 10 s.
     std::map<std::string, std::string> dump();
     // Puts every input back as the page was loaded and takes the focus off them.
     void reset();

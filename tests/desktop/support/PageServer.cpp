@@ -52,7 +52,7 @@ std::optional<Request> readRequest(int connection) {
             break;
         }
         pollfd descriptor{connection, POLLIN, 0};
-        if (poll(&descriptor, 1, 2000) <= 0) {
+        if (poll(&descriptor, 1, 5000) <= 0) {
             return std::nullopt;
         }
         const ssize_t count = recv(connection, chunk, sizeof chunk, 0);

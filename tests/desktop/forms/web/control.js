@@ -62,24 +62,22 @@ function run(command) {
 async function serve() {
   await fetch("/hello?page=" + encodeURIComponent(location.pathname), { method: "POST" });
   for (;;) {
-    let command;
     try {
-      command = await (await fetch("/next", { cache: "no-store" })).json();
+      const command = await (await fetch("/next", { cache: "no-store" })).json();
+      if (!command.id) {
+        continue;
+      }
+      await fetch("/done?id=" + command.id, {
+        method: "POST",
+        body: JSON.stringify(run(command)),
+      });
+      if (command.do === "go") {
+        location.assign(command.page);
+        return;
+      }
     } catch (e) {
-      // The test's server is gone (or restarting): try again a little later.
-      await new Promise((resolve) => setTimeout(resolve, 200));
-      continue;
-    }
-    if (!command.id) {
-      continue;
-    }
-    await fetch("/done?id=" + command.id, {
-      method: "POST",
-      body: JSON.stringify(run(command)),
-    });
-    if (command.do === "go") {
-      location.assign(command.page);
-      return;
+      // A request cut off (the test's server busy or restarting): go on a little later.
+      await new Promise((resolve) => setTimeout(resolve, 100));
     }
   }
 }
