@@ -39,15 +39,26 @@ void BrowserTest::SetUp() {
     if (!running.app) {
         ASSERT_NO_THROW(
             running.app = BrowserApp::launch(GetParam(), *running.server, page(), x11->display()));
-    } else if (running.app->page() != page()) {
-        ASSERT_NO_THROW(running.app->open(page()));
     }
     BrowserApp& app = *running.app;
+    app.whileWaiting([this] { runFor(0.002); });
+    if (app.page() != page()) {
+        ASSERT_NO_THROW(app.open(page()));
+    }
     ASSERT_TRUE(activateWindow(x11->display(), app.windowId()))
         << "the window manager never activated " << browserName(GetParam());
     ASSERT_NO_THROW(app.reset());
     ASSERT_TRUE(runUntil([&] { return loadedDocument(*accessibility, app.pid()) != nullptr; }, 20))
         << browserName(GetParam()) << "'s page never showed its fields on the accessibility bus";
+}
+
+void BrowserTest::TearDown() {
+    // The browser outlives this test's main loop.
+    if (const auto running = browsers_.find(GetParam());
+        running != browsers_.end() && running->second.app) {
+        running->second.app->whileWaiting({});
+    }
+    ClipboardDesktopTest::TearDown();
 }
 
 Element BrowserTest::focusField(const std::string& id) {

@@ -20,6 +20,7 @@ public:
 
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     // The page the tests of the fixture need.
     virtual std::string page() const { return "form.html"; }

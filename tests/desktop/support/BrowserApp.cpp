@@ -209,7 +209,7 @@ BrowserApp::~BrowserApp() {
 }
 
 std::string BrowserApp::ask(const std::string& command) {
-    const auto answer = server_.ask(command, 10);
+    const auto answer = server_.ask(command, 10, idle_);
     if (!answer) {
         throw std::runtime_error(std::string(browserName(browser_)) + "'s page did not answer");
     }
@@ -246,7 +246,13 @@ void BrowserApp::open(const std::string& page) {
     const int loadsBefore = server_.loads();
     ask(R"({"do":"go","page":"/)" + page + "\"}");
     std::string path;
-    const bool loaded = server_.waitForLoad(loadsBefore, 20);
+    bool loaded = false;
+    for (int tries = 0; tries < 400 && !loaded; ++tries) {
+        loaded = server_.waitForLoad(loadsBefore, 0.05);
+        if (idle_) {
+            idle_();
+        }
+    }
     server_.loads(&path);
     // The page names itself URI-encoded; only its "/"s are encoded in our file names.
     for (std::size_t at = path.find("%2F"); at != std::string::npos; at = path.find("%2F")) {

@@ -4,6 +4,7 @@
 #include "platform/Accessibility.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -44,6 +45,9 @@ public:
     Browser browser() const { return browser_; }
     pid_t pid() const { return pid_; }
     unsigned long windowId() const { return windowId_; }
+    // Runs while the test waits for the page: the test's own main loop must go on serving
+    // (the clipboard a paste reads, above all) or the browser can stall waiting for it.
+    void whileWaiting(std::function<void()> idle) { idle_ = std::move(idle); }
     // The page shown ("form.html", "styles/table.html").
     const std::string& page() const { return page_; }
 
@@ -69,6 +73,7 @@ private:
     std::filesystem::path profile_;
     unsigned long windowId_ = 0;
     std::string page_;
+    std::function<void()> idle_;
 };
 
 // The browser's web content ("document web") once it shows editable fields; null before.

@@ -213,14 +213,24 @@ void PageServer::handle(int connection) {
     }
 }
 
-std::optional<std::string> PageServer::ask(const std::string& command, double timeoutSeconds) {
+std::optional<std::string> PageServer::ask(const std::string& command, double timeoutSeconds,
+                                           const std::function<void()>& idle) {
     std::unique_lock lock(mutex_);
     const int id = nextId_++;
     pending_.emplace_back(id, command);
     changed_.notify_all();
-    const bool answered = changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                                            [&] { return answers_.contains(id); });
-    if (!answered) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(timeoutSeconds));
+    while (!answers_.contains(id) && std::chrono::steady_clock::now() < deadline) {
+        changed_.wait_for(lock, 5ms, [&] { return answers_.contains(id); });
+        if (idle && !answers_.contains(id)) {
+            lock.unlock();
+            idle();
+            lock.lock();
+        }
+    }
+    if (!answers_.contains(id)) {
         // A page that never took it must not run it later.
         std::erase_if(pending_, [&](const auto& entry) { return entry.first == id; });
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -26,8 +27,9 @@ public:
     // The address of a page under the root ("form.html", "styles/table.html").
     std::string url(const std::string& page) const;
     // Hands `command` (a JSON object without "id") to the page and waits for its answer, a
-    // JSON text; absent when none came in time.
-    std::optional<std::string> ask(const std::string& command, double timeoutSeconds);
+    // JSON text; absent when none came in time. `idle` runs every few milliseconds meanwhile.
+    std::optional<std::string> ask(const std::string& command, double timeoutSeconds,
+                                   const std::function<void()>& idle = {});
     // How many times a page has loaded and started listening; `path` is the last one's path.
     int loads(std::string* path = nullptr) const;
     // Waits until more than `count` loads happened.
