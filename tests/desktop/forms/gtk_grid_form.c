@@ -9,15 +9,15 @@
 #include <string.h>
 #include <unistd.h>
 
-static const char *const names[] = {"firstName", "lastName", "email", "phone", "city"};
-static const char *const captions[] = {"First name:", "Last name:", "E-mail:", "Phone*", "City"};
+static const char* const names[] = {"firstName", "lastName", "email", "phone", "city"};
+static const char* const captions[] = {"First name:", "Last name:", "E-mail:", "Phone*", "City"};
 enum { rowCount = 5 };
-static GtkWidget *entries[rowCount];
-static GString *pending = NULL;
+static GtkWidget* entries[rowCount];
+static GString* pending = NULL;
 
-static void printJsonString(GString *out, const char *text) {
+static void printJsonString(GString* out, const char* text) {
     g_string_append_c(out, '"');
-    for (const char *c = text; *c; ++c) {
+    for (const char* c = text; *c; ++c) {
         if (*c == '"' || *c == '\\') {
             g_string_append_c(out, '\\');
             g_string_append_c(out, *c);
@@ -31,7 +31,7 @@ static void printJsonString(GString *out, const char *text) {
 }
 
 static void dump(void) {
-    GString *line = g_string_new("{");
+    GString* line = g_string_new("{");
     for (int i = 0; i < rowCount; ++i) {
         g_string_append_printf(line, "%s\"%s\":", i > 0 ? "," : "", names[i]);
         printJsonString(line, gtk_entry_get_text(GTK_ENTRY(entries[i])));
@@ -42,7 +42,7 @@ static void dump(void) {
     g_string_free(line, TRUE);
 }
 
-static gboolean readInput(GIOChannel *channel, GIOCondition condition, gpointer data) {
+static gboolean readInput(GIOChannel* channel, GIOCondition condition, gpointer data) {
     (void)channel;
     (void)condition;
     (void)data;
@@ -53,7 +53,7 @@ static gboolean readInput(GIOChannel *channel, GIOCondition condition, gpointer 
         return G_SOURCE_REMOVE;
     }
     g_string_append_len(pending, buffer, count);
-    char *end;
+    char* end;
     while ((end = memchr(pending->str, '\n', pending->len)) != NULL) {
         const gsize length = (gsize)(end - pending->str);
         if (length == 4 && strncmp(pending->str, "dump", 4) == 0) {
@@ -70,22 +70,22 @@ static gboolean announce(gpointer window) {
     return G_SOURCE_REMOVE;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
     pending = g_string_new("");
 
-    GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "Penwright grid dialog");
     gtk_window_set_default_size(GTK_WINDOW(window), 420, 240);
     gtk_window_move(GTK_WINDOW(window), 0, 0);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
-    GtkWidget *grid = gtk_grid_new();
+    GtkWidget* grid = gtk_grid_new();
     gtk_grid_set_row_spacing(GTK_GRID(grid), 8);
     gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
     gtk_container_set_border_width(GTK_CONTAINER(grid), 12);
     gtk_container_add(GTK_CONTAINER(window), grid);
     for (int i = 0; i < rowCount; ++i) {
-        GtkWidget *caption = gtk_label_new(captions[i]);
+        GtkWidget* caption = gtk_label_new(captions[i]);
         gtk_label_set_xalign(GTK_LABEL(caption), 0);
         gtk_grid_attach(GTK_GRID(grid), caption, 0, i, 1, 1);
         entries[i] = gtk_entry_new();
@@ -93,7 +93,7 @@ int main(int argc, char **argv) {
         gtk_grid_attach(GTK_GRID(grid), entries[i], 1, i, 1, 1);
     }
 
-    GIOChannel *input = g_io_channel_unix_new(0);
+    GIOChannel* input = g_io_channel_unix_new(0);
     g_io_add_watch(input, G_IO_IN | G_IO_HUP | G_IO_ERR, readInput, NULL);
 
     gtk_widget_show_all(window);
