@@ -18,12 +18,22 @@ extern char** environ;
 namespace penwright::desktop_test {
 
 const char* toolkitName(Toolkit toolkit) {
-    return toolkit == Toolkit::qt ? "Qt" : "GTK";
+    switch (toolkit) {
+    case Toolkit::qt:
+        return "Qt";
+    case Toolkit::gtk:
+        return "GTK";
+    case Toolkit::gtkGrid:
+        return "GTKGrid";
+    }
+    return "?";
 }
 
 std::unique_ptr<FormApp> FormApp::launch(Toolkit toolkit,
                                          const std::vector<std::string>& environment) {
-    const char* program = toolkit == Toolkit::qt ? PENWRIGHT_QT_FORM : PENWRIGHT_GTK_FORM;
+    const char* program = toolkit == Toolkit::qt    ? PENWRIGHT_QT_FORM
+                          : toolkit == Toolkit::gtk ? PENWRIGHT_GTK_FORM
+                                                    : PENWRIGHT_GTK_GRID_FORM;
     // A form that died must fail the test, not end it with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
     int toChild[2];

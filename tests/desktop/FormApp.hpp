@@ -10,7 +10,8 @@
 
 namespace penwright::desktop_test {
 
-enum class Toolkit { qt, gtk };
+// The Qt and GTK forms share one layout; gtkGrid is the GTK dialog of plain grid labels.
+enum class Toolkit { qt, gtk, gtkGrid };
 
 // One of the test form applications, running on the test desktop. It prints "ready WINDOW"
 // once shown and answers "dump" with its field values; closing its input ends it.
@@ -30,7 +31,8 @@ public:
 
     // What the application itself sees in its fields (names as in the forms: "email", "phone",
     // "company", "city", "password", "street", "postalCode", "painted"; "agree" is "true" or
-    // "false"). Throws when the form does not answer within 5 s.
+    // "false"; the grid dialog's are "firstName", "lastName", "email", "phone", "city").
+    // Throws when the form does not answer within 5 s.
     std::map<std::string, std::string> dump();
 
 private:

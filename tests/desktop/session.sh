@@ -6,6 +6,9 @@
 #
 #   session.sh COMMAND [ARGUMENTS...]
 #
+# PENWRIGHT_TEST_WM=openbox runs the openbox window manager on the display first, as on a real
+# desktop (windows are then activated through it, and _NET_ACTIVE_WINDOW exists).
+#
 # Exits with the command's status; 77 (skipped, reason printed) when no X display can start.
 set -euo pipefail
 
@@ -33,6 +36,26 @@ if [[ "${1:-}" == --inside ]]; then
   gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
     --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  case "${PENWRIGHT_TEST_WM:-}" in
+  "") ;;
+  openbox)
+    openbox --sm-disable >"$XDG_RUNTIME_DIR/openbox.log" 2>&1 &
+    # It manages windows once it has announced itself on the root window.
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.05
+    done
+    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+      echo "session.sh: openbox did not start:" >&2
+      cat "$XDG_RUNTIME_DIR/openbox.log" >&2
+      exit 1
+    fi
+    ;;
+  *)
+    echo "session.sh: unknown window manager '$PENWRIGHT_TEST_WM' (only openbox)" >&2
+    exit 64
+    ;;
+  esac
   # Tells the desktop tests they run here.
   export PENWRIGHT_TEST_DESKTOP=1
   status=0
@@ -55,7 +78,9 @@ if ! command -v Xvfb >/dev/null; then
   echo "SKIPPED: Xvfb is not installed (scripts/install-deps installs it)"
   exit 77
 fi
-for tool in dbus-run-session dbus-daemon gdbus setsid /usr/libexec/at-spi-bus-launcher; do
+tools=(dbus-run-session dbus-daemon gdbus setsid /usr/libexec/at-spi-bus-launcher)
+[[ -n "${PENWRIGHT_TEST_WM:-}" ]] && tools+=("$PENWRIGHT_TEST_WM" xprop)
+for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null; then
     echo "session.sh: $tool is missing (scripts/install-deps installs it)" >&2
     exit 1
