@@ -121,7 +121,7 @@ TEST_F(GridFormFill, FillsEachFocusedRowWithItsOwnKind) {
         auto expected = blank;
         expected[rows[i].name] = rows[i].value;
         EXPECT_EQ(differingFields(app->dump(), expected), "");
-        EXPECT_EQ(engine->undoLastFill().status, FillStatus::undone);
+        EXPECT_EQ(run(engine->undoLastFill()).status, FillStatus::undone);
         EXPECT_EQ(differingFields(app->dump(), blank), "");
     }
 }

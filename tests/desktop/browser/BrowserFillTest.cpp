@@ -116,7 +116,7 @@ TEST_P(BrowserFill, FillsTheFocusedFieldOnlyWhenThePageHoldsTheValueAndUndoes) {
         if (HasFatalFailure()) {
             return;
         }
-        EXPECT_EQ(engine->undoLastFill().status, FillStatus::undone) << field.id;
+        EXPECT_EQ(run(engine->undoLastFill()).status, FillStatus::undone) << field.id;
         EXPECT_TRUE(runUntil([&] { return browser().dump() == blank; }, 3))
             << "undo left " << field.id << " changed";
     }
@@ -159,7 +159,7 @@ TEST_P(BrowserFill, FillsEveryRecognisedBlankFieldAndUndoRestoresThem) {
     // The prefilled city, the password and the consent box keep their state.
     EXPECT_EQ(differingFields(browser().dump(), expected), "");
 
-    const FillOutcome undone = engine->undoLastFill();
+    const FillOutcome undone = run(engine->undoLastFill());
     EXPECT_EQ(undone.status, FillStatus::undone);
     EXPECT_TRUE(runUntil([&] { return browser().dump() == blank; }, 3))
         << "undo did not restore the form";
