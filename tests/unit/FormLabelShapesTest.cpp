@@ -238,9 +238,8 @@ std::vector<Expected> fieldsets(const Page& page) {
     for (int i = 0; i < 2; ++i) {
         const double y = 926 + 30 * i;
         const std::string text = labels[i];
-        const auto wrapper = page.box(fieldset, "AXStaticText",
-                                      page.browser == Browser::firefox ? text + mark : text + mark,
-                                      page.at(24, y, 320, 24));
+        const auto wrapper =
+            page.box(fieldset, "AXStaticText", text + mark, page.at(24, y, 320, 24));
         if (page.browser == Browser::chromium) {
             wrapper->add(ElementSpec{.role = "AXStaticText",
                                      .title = text,
@@ -260,9 +259,7 @@ std::vector<Expected> fieldsets(const Page& page) {
 std::vector<Expected> inlineText(const Page& page) {
     std::vector<Expected> expected;
     const auto paragraph =
-        page.box(page.root, "AXParagraph",
-                 page.browser == Browser::firefox ? "Company " + mark : "Company " + mark,
-                 page.at(8, 744, 1264, 23));
+        page.box(page.root, "AXParagraph", "Company " + mark, page.at(8, 744, 1264, 23));
     if (page.browser == Browser::chromium) {
         paragraph->add(ElementSpec{.role = "AXStaticText",
                                    .title = "Company ",
