@@ -56,7 +56,8 @@ bool readPairs(const Cells& cells, UniqueValueList& values) {
     }
     bool found = false;
     for (std::size_t i = 0; i < cells.size(); i += 2) {
-        if (!isLabel(cells[i])) {
+        // A cell "Email: jane@example.com" names a kind too, but holds its own value.
+        if (!isLabel(cells[i]) || clipboard::splitLabelledLine(cells[i]).label) {
             continue;
         }
         const FieldType type = TextClassifier::classify(cells[i + 1], cells[i]);

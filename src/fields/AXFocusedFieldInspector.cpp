@@ -1,8 +1,9 @@
 #include "fields/AXFocusedFieldInspector.hpp"
 
-#include "fields/DecimalText.hpp"
+#include "fields/AXReads.hpp"
+#include "fields/ControlRoles.hpp"
 #include "fields/FieldSemanticDeriver.hpp"
-#include "fields/GapDistance.hpp"
+#include "fields/NearbyLabels.hpp"
 #include "fields/TextClassifier.hpp"
 
 #include <algorithm>
@@ -15,18 +16,6 @@
 namespace penwright {
 
 namespace {
-
-constexpr std::array<std::string_view, 7> fieldRoles{
-    "AXTextField",   "AXTextArea",  "AXComboBox", "AXPopUpButton",
-    "AXSearchField", "AXDateField", "AXTextView"};
-
-constexpr std::array<std::string_view, 4> labelRoles{"AXStaticText", "AXGroup", "AXHeading",
-                                                     "AXLink"};
-
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N>& list, std::string_view text) {
-    return std::find(list.begin(), list.end(), text) != list.end();
-}
 
 // Every present piece normalised; empty results and exact repeats of an earlier piece dropped.
 std::string joinedMetadata(std::initializer_list<const std::optional<std::string>*> pieces) {
@@ -51,19 +40,15 @@ std::string joinedMetadata(std::initializer_list<const std::optional<std::string
     return joined;
 }
 
-// The present pieces joined with single spaces, as they are.
-std::string joinedPresent(std::initializer_list<const std::optional<std::string>*> pieces) {
-    std::string joined;
-    bool first = true;
-    for (const auto* piece : pieces) {
-        if (!piece->has_value()) {
-            continue;
-        }
-        if (!first) {
-            joined.push_back(' ');
-        }
-        joined += **piece;
-        first = false;
+// The texts joined with single spaces, as they are; absent when there are none.
+std::optional<std::string> joinedTexts(const std::vector<std::string>& texts) {
+    if (texts.empty()) {
+        return std::nullopt;
+    }
+    std::string joined = texts.front();
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        joined.push_back(' ');
+        joined += texts[i];
     }
     return joined;
 }
@@ -155,14 +140,22 @@ std::optional<AXFocusedField> AXFocusedFieldInspector::inspect(const Element& el
     const auto roleDescription = stringAttribute(element, AXAttribute::roleDescription);
     const auto identifier = stringAttribute(element, AXAttribute::identifier);
     auto frame = frameAttribute(element);
-    const auto nearby = nearbyContext(element, frame);
+    const std::vector<std::string> nearbyTexts = NearbyLabels(accessibility_).find(element, frame);
+    const auto nearby = joinedTexts(nearbyTexts);
 
     AXFocusedField field;
     field.element = element;
     field.role = std::move(role);
     field.metadata = joinedMetadata(
         {&title, &description, &placeholder, &help, &roleDescription, &identifier, &nearby});
-    const std::string context = joinedPresent({&help, &identifier, &nearby});
+    // Each nearby text is asked on its own, the control's own label first.
+    std::vector<std::string_view> context;
+    for (const auto* piece : {&help, &identifier}) {
+        if (*piece) {
+            context.emplace_back(**piece);
+        }
+    }
+    context.insert(context.end(), nearbyTexts.begin(), nearbyTexts.end());
     auto view = [](const std::optional<std::string>& text) -> std::optional<std::string_view> {
         if (!text) {
             return std::nullopt;
@@ -170,8 +163,8 @@ std::optional<AXFocusedField> AXFocusedFieldInspector::inspect(const Element& el
         return std::string_view(*text);
     };
     if (!field.isSecure()) {
-        field.semanticType = FieldSemanticDeriver::derive(view(title), view(description),
-                                                          view(placeholder), context);
+        field.semanticType = FieldSemanticDeriver::deriveFromPieces(view(title), view(description),
+                                                                    view(placeholder), context);
         field.currentValue = valueString(element, AXAttribute::value);
     }
     field.frame = std::move(frame);
@@ -189,7 +182,7 @@ std::optional<AXFocusedField> AXFocusedFieldInspector::inspect(const Element& el
 
 bool AXFocusedFieldInspector::isAcceptedAsField(const Element& element, const std::string& role,
                                                 bool isEditable) const {
-    if (isEditable || contains(fieldRoles, role) || role == secureTextFieldRole) {
+    if (isEditable || isOneOf(textFieldRoles, role) || role == secureTextFieldRole) {
         return true;
     }
     const auto editable = copyAttribute(element, AXAttribute::editable);
@@ -208,105 +201,18 @@ std::optional<AttributeValue> AXFocusedFieldInspector::copyAttribute(const Eleme
     return accessibility_.attribute(element, attribute);
 }
 
-std::optional<Element> AXFocusedFieldInspector::elementAttribute(const Element& element,
-                                                                 AXAttribute attribute) const {
-    const auto value = copyAttribute(element, attribute);
-    const auto* found = value ? std::get_if<Element>(&*value) : nullptr;
-    if (found == nullptr || !*found) {
-        return std::nullopt;
-    }
-    return *found;
-}
-
 std::optional<std::string> AXFocusedFieldInspector::stringAttribute(const Element& element,
                                                                     AXAttribute attribute) const {
-    auto value = copyAttribute(element, attribute);
-    auto* text = value ? std::get_if<std::string>(&*value) : nullptr;
-    if (text == nullptr) {
-        return std::nullopt;
-    }
-    return std::move(*text);
+    return ax_reads::string(accessibility_, element, attribute);
 }
 
 std::optional<std::string> AXFocusedFieldInspector::valueString(const Element& element,
                                                                 AXAttribute attribute) const {
-    auto value = copyAttribute(element, attribute);
-    if (!value) {
-        return std::nullopt;
-    }
-    if (auto* text = std::get_if<std::string>(&*value)) {
-        return std::move(*text);
-    }
-    if (const auto* number = std::get_if<double>(&*value)) {
-        return decimalText(*number);
-    }
-    return std::nullopt;
+    return ax_reads::valueText(accessibility_, element, attribute);
 }
 
 std::optional<Rect> AXFocusedFieldInspector::frameAttribute(const Element& element) const {
     return accessibility_.frame(element);
-}
-
-std::optional<std::string>
-AXFocusedFieldInspector::nearbyContext(const Element& element,
-                                       const std::optional<Rect>& frame) const {
-    const auto parent = elementAttribute(element, AXAttribute::parent);
-    if (!parent) {
-        return std::nullopt;
-    }
-    std::vector<std::string> texts;
-    for (const auto attribute : {AXAttribute::title, AXAttribute::description}) {
-        if (auto text = stringAttribute(*parent, attribute)) {
-            texts.push_back(std::move(*text));
-        }
-    }
-
-    const auto children = frame ? copyAttribute(*parent, AXAttribute::children) : std::nullopt;
-    if (const auto* siblings = children ? std::get_if<std::vector<Element>>(&*children) : nullptr) {
-        std::vector<std::pair<double, std::string>> labels;
-        const std::size_t count = std::min(siblings->size(), maxConsideredSiblings);
-        for (std::size_t i = 0; i < count; ++i) {
-            const Element& sibling = (*siblings)[i];
-            if (!contains(labelRoles, stringAttribute(sibling, AXAttribute::role).value_or(""))) {
-                continue;
-            }
-            const auto siblingFrame = frameAttribute(sibling);
-            if (!siblingFrame) {
-                continue;
-            }
-            const double distance = gapDistance(*siblingFrame, *frame);
-            if (!(distance < nearbyDistanceLimit)) {
-                continue;
-            }
-            auto text = stringAttribute(sibling, AXAttribute::title);
-            if (!text) {
-                text = valueString(sibling, AXAttribute::value);
-            }
-            if (!text) {
-                text = stringAttribute(sibling, AXAttribute::description);
-            }
-            if (!text || TextClassifier::normalize(*text).empty()) {
-                continue;
-            }
-            labels.emplace_back(distance, std::move(*text));
-        }
-        std::stable_sort(labels.begin(), labels.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        const std::size_t kept = std::min(labels.size(), maxNearbyTexts);
-        for (std::size_t i = 0; i < kept; ++i) {
-            texts.push_back(std::move(labels[i].second));
-        }
-    }
-
-    if (texts.empty()) {
-        return std::nullopt;
-    }
-    std::string joined = std::move(texts.front());
-    for (std::size_t i = 1; i < texts.size(); ++i) {
-        joined.push_back(' ');
-        joined += texts[i];
-    }
-    return joined;
 }
 
 } // namespace penwright

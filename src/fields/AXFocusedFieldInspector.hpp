@@ -18,10 +18,6 @@ public:
     // Bounds of the window search.
     static constexpr std::size_t maxVisitedElements = 1500;
     static constexpr std::size_t maxChildrenPerElement = 120;
-    // Bounds of the nearby-context search.
-    static constexpr std::size_t maxConsideredSiblings = 60;
-    static constexpr std::size_t maxNearbyTexts = 4;
-    static constexpr double nearbyDistanceLimit = 260;
 
     // Penwright's own windows are never walked; the workspace names its process.
     AXFocusedFieldInspector(AccessibilityProviding& accessibility, WorkspaceProviding& workspace);
@@ -44,14 +40,9 @@ public:
 private:
     std::optional<AttributeValue> copyAttribute(const Element& element,
                                                 AXAttribute attribute) const;
-    std::optional<Element> elementAttribute(const Element& element, AXAttribute attribute) const;
     std::optional<std::string> stringAttribute(const Element& element, AXAttribute attribute) const;
     std::optional<std::string> valueString(const Element& element, AXAttribute attribute) const;
     std::optional<Rect> frameAttribute(const Element& element) const;
-    // Texts printed around the element: its parent's title and description, then the nearest
-    // labels among its siblings. `frame` is the element's own frame.
-    std::optional<std::string> nearbyContext(const Element& element,
-                                             const std::optional<Rect>& frame) const;
     bool isAcceptedAsField(const Element& element, const std::string& role, bool isEditable) const;
     std::optional<RunningApplication> owningApplication(ProcessId pid) const;
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace penwright {
 
@@ -18,6 +19,14 @@ public:
                             std::optional<std::string_view> description,
                             std::optional<std::string_view> placeholder,
                             std::optional<std::string_view> context);
+
+    // As above with the context in pieces, most telling first (the control's own label before
+    // the texts of other rows). Each piece is asked on its own: joined, the earliest keyword
+    // rule would pick among them, whichever piece it came from.
+    static FieldType deriveFromPieces(std::optional<std::string_view> label,
+                                      std::optional<std::string_view> description,
+                                      std::optional<std::string_view> placeholder,
+                                      const std::vector<std::string_view>& context);
 };
 
 } // namespace penwright

@@ -1,6 +1,7 @@
 #include "fields/TextClassifier.hpp"
 
 #include "fields/LabelKeywords.hpp"
+#include "fields/LabelWords.hpp"
 #include "model/UnicodeText.hpp"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ std::optional<FieldType> TextClassifier::classifyLabel(std::optional<std::string
     if (!label) {
         return std::nullopt;
     }
-    const std::string text = unicode::lowercased(normalize(*label));
+    const std::string text = labelWords(unicode::lowercased(normalize(*label)));
     if (text.empty()) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "fields/DecimalText.hpp"
 #include "fields/GapDistance.hpp"
+#include "fields/TextClassifier.hpp"
 #include "platform/sim/SimDesktop.hpp"
 
 #include <functional>
@@ -259,7 +260,7 @@ TEST_F(AXFocusedFieldInspectorTest, NearbyContextComesLastInMetadataAndFeedsClas
 
 // ---- nearby context ----
 
-TEST_F(AXFocusedFieldInspectorTest, WithoutFrameNearbyContextIsTheParentsTexts) {
+TEST_F(AXFocusedFieldInspectorTest, WithoutFrameTheLabelBeforeTheFieldComesFirst) {
     for (const bool hasFrame : {false, true}) {
         SCOPED_TRACE(hasFrame ? "with frame" : "without frame");
         const auto section = mail.window()->add(group("Billing", "Card  details"));
@@ -270,8 +271,10 @@ TEST_F(AXFocusedFieldInspectorTest, WithoutFrameNearbyContextIsTheParentsTexts) 
         const auto field = inspect(element);
 
         ASSERT_TRUE(field);
-        EXPECT_EQ(field->metadata,
-                  hasFrame ? "Billing Card details Card number" : "Billing Card details");
+        // With a frame the label lies to the right (another row's text); without one, it comes
+        // just before the field in the tree.
+        EXPECT_EQ(field->metadata, hasFrame ? "Billing Card details Card number"
+                                            : "Card number Billing Card details");
     }
 }
 
@@ -379,8 +382,14 @@ TEST_F(AXFocusedFieldInspectorTest, LabelTextAndRoleRules) {
           .value = Value("Value"),
           .frame = rightOfField(4)},
          "Value"},
-        {"empty title hides the value",
+        {"empty title falls back to the value",
          {.role = "AXStaticText", .title = "", .value = Value("Value"), .frame = rightOfField(4)},
+         "Value"},
+        {"embedded-object marks are no text",
+         {.role = "AXGroup",
+          .title = "",
+          .value = Value("\uFFFC \uFFFC"),
+          .frame = rightOfField(4)},
          ""},
         {"blank title", label(" \n ", rightOfField(4)), ""},
         {"no text", {.role = "AXStaticText", .frame = rightOfField(4)}, ""},
@@ -394,6 +403,200 @@ TEST_F(AXFocusedFieldInspectorTest, LabelTextAndRoleRules) {
         ASSERT_TRUE(field);
         EXPECT_EQ(field->metadata, c.metadata);
     }
+}
+
+// The label on the field's own row (before it, over it, or just above it in a stacked form) is
+// asked first; other rows' labels count only when it has no opinion.
+TEST_F(AXFocusedFieldInspectorTest, OwnLabelIsAskedBeforeOtherLabels) {
+    const Rect before{fieldFrame.minX() - 30 - 80, 302, 80, 20}; // 30 left, same row
+    const Rect over{fieldFrame.minX() + 6, 302, 80, 12};
+    const Rect above{fieldFrame.minX(), fieldFrame.minY() - 6 - 18, 120, 18};
+    const Rect rowAbove{fieldFrame.minX() - 30 - 80, fieldFrame.minY() - 40, 80, 20};
+    const Rect rowBelow{fieldFrame.minX() - 30 - 80, fieldFrame.maxY() + 16, 80, 20};
+    struct Placed {
+        const char* text;
+        Rect frame;
+    };
+    const struct {
+        const char* name;
+        std::vector<Placed> labels;
+        std::string metadata;
+        FieldType type;
+    } cases[] = {
+        {"own label before a closer label of the row above",
+         {{"Last name", rowAbove}, {"E-mail", before}},
+         "E-mail Last name",
+         FieldType::email},
+        {"own label without opinion lets the row above decide",
+         {{"Last name", rowAbove}, {"Username", before}},
+         "Username Last name",
+         FieldType::lastName},
+        {"before the field beats closer text after it",
+         {{"Order number", rightOfField(2)}, {"Phone number", before}},
+         "Phone number Order number",
+         FieldType::phone},
+        {"just above beats the row below",
+         {{"Order number", rowBelow}, {"Country", above}},
+         "Country Order number",
+         FieldType::country},
+        {"a label over the field beats one before it",
+         {{"Last name", before}, {"Email", over}},
+         "Email Last name",
+         FieldType::email},
+        {"above by more than a field's height is another row",
+         {{"Order number", Rect{fieldFrame.minX(), fieldFrame.minY() - 30 - 18, 120, 18}},
+          {"City", rightOfField(20)}},
+         "City Order number",
+         FieldType::city},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto section = mail.window()->add(group());
+        for (const auto& placed : c.labels) {
+            section->add(label(placed.text, placed.frame));
+        }
+        const auto field = inspect(section->add(ElementSpec{.frame = fieldFrame}));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->metadata, c.metadata);
+        EXPECT_EQ(field->semanticType, c.type);
+    }
+}
+
+// Without frames the tree's order stands in for distances: the text just before the field is
+// its own, unless another field comes between; a field that opens its group may have its label
+// after it (a floating label).
+TEST_F(AXFocusedFieldInspectorTest, WithoutFramesTheTreeOrderFindsTheOwnLabel) {
+    enum Kind { text, field, self };
+    struct Child {
+        Kind kind;
+        const char* text = "";
+    };
+    const struct {
+        const char* name;
+        std::vector<Child> children;
+        std::string metadata;
+        FieldType type;
+    } cases[] = {
+        {"text before",
+         {{text, "Order number"}, {field}, {text, "Phone"}, {self}},
+         "Phone Order number",
+         FieldType::phone},
+        {"another field between",
+         {{text, "Phone"}, {field}, {self}, {text, "Notes"}},
+         "Notes Phone",
+         FieldType::phone},
+        {"label after a leading field", {{self}, {text, "Email"}}, "Email", FieldType::email},
+        {"label after, leading on to another field",
+         {{self}, {text, "Email"}, {field}},
+         "Email",
+         FieldType::email},
+        {"blank text is skipped", {{text, "City"}, {text, " "}, {self}}, "City", FieldType::city},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto section = mail.window()->add(group());
+        std::shared_ptr<SimElement> element;
+        for (const auto& child : c.children) {
+            if (child.kind == text) {
+                section->add(
+                    ElementSpec{.role = "AXStaticText", .title = child.text, .settable = false});
+            } else if (child.kind == field) {
+                section->add(ElementSpec{});
+            } else {
+                element = section->add(ElementSpec{});
+            }
+        }
+        const auto inspected = inspect(element);
+        ASSERT_TRUE(inspected);
+        EXPECT_EQ(inspected->metadata, c.metadata);
+        EXPECT_EQ(inspected->semanticType, c.type);
+    }
+}
+
+// A group or label wrapping another control names that control, however close it is.
+TEST_F(AXFocusedFieldInspectorTest, TextsAroundOtherControlsAreNotLabels) {
+    for (const bool hasFrame : {true, false}) {
+        SCOPED_TRACE(hasFrame ? "with frames" : "without frames");
+        auto at = [&](Rect frame) { return hasFrame ? std::optional<Rect>(frame) : std::nullopt; };
+        const auto section = mail.window()->add(group());
+        const auto wrapper = section->add(ElementSpec{.role = "AXGroup",
+                                                      .title = "Last name",
+                                                      .frame = at(Rect{100, 300, 190, 24}),
+                                                      .settable = false});
+        wrapper->add(ElementSpec{.title = "Last name", .frame = at(Rect{180, 300, 110, 24})});
+        const auto element = section->add(ElementSpec{.frame = at(fieldFrame)});
+
+        const auto field = inspect(element);
+
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->metadata, "");
+        EXPECT_EQ(field->semanticType, FieldType::unknown);
+    }
+}
+
+// Browsers keep inline text in the container's own text, children marked by U+FFFC.
+TEST_F(AXFocusedFieldInspectorTest, InlineTextBeforeTheFieldIsItsLabel) {
+    using Value = std::variant<std::string, double>;
+    const std::string mark = "\uFFFC";
+    const struct {
+        const char* name;
+        std::string containerText;
+        int children; // the field is the last
+        std::string metadata;
+    } cases[] = {
+        {"only child", "Company " + mark, 1, "Company"},
+        {"after other children", mark + "Notes" + mark + "Job title: " + mark, 3, "Job title:"},
+        {"nothing just before", "Job title" + mark + mark, 2, ""},
+        // Marks that cannot be matched to the children are not read.
+        {"fewer marks than children", "Company " + mark, 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto paragraph = mail.window()->add(ElementSpec{.role = "AXParagraph",
+                                                              .title = "",
+                                                              .value = Value(c.containerText),
+                                                              .settable = false});
+        for (int i = 1; i < c.children; ++i) {
+            paragraph->add(ElementSpec{.role = "AXImage", .settable = false});
+        }
+        const auto field = inspect(paragraph->add(ElementSpec{}));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(TextClassifier::normalize(field->metadata), c.metadata);
+    }
+}
+
+// A field alone in its wrapper takes the text before the wrapper, a few wrappers out at most,
+// and never past another control; in a table, the cell above when nothing precedes it.
+TEST_F(AXFocusedFieldInspectorTest, WrappedFieldsFindTheirLabelFurtherOut) {
+    for (int depth = 1; depth <= 4; ++depth) {
+        SCOPED_TRACE(depth);
+        const auto section = mail.window()->add(group());
+        section->add(ElementSpec{.role = "AXGroup", .title = "Email", .settable = false});
+        auto wrapper = section->add(group(""));
+        for (int i = 1; i < depth; ++i) {
+            wrapper = wrapper->add(group(""));
+        }
+        const auto field = inspect(wrapper->add(ElementSpec{}));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->semanticType, depth <= 3 ? FieldType::email : FieldType::unknown);
+    }
+
+    const auto blocked = mail.window()->add(group());
+    blocked->add(ElementSpec{.role = "AXGroup", .title = "Email", .settable = false});
+    blocked->add(ElementSpec{});
+    const auto blockedField = inspect(blocked->add(group(""))->add(ElementSpec{}));
+    ASSERT_TRUE(blockedField);
+    EXPECT_EQ(blockedField->semanticType, FieldType::unknown);
+
+    const auto table = mail.window()->add(group());
+    const auto head = table->add(group());
+    head->add(ElementSpec{.role = "AXTableCell", .title = "Phone", .settable = false});
+    head->add(ElementSpec{.role = "AXTableCell", .title = "City", .settable = false});
+    const auto row = table->add(group());
+    row->add(group(""))->add(ElementSpec{});
+    const auto cityField = inspect(row->add(group(""))->add(ElementSpec{}));
+    ASSERT_TRUE(cityField);
+    EXPECT_EQ(cityField->semanticType, FieldType::city);
 }
 
 // ---- value, frame, application ----
@@ -514,7 +717,7 @@ TEST_F(AXFocusedFieldInspectorTest, FailedReadsLeaveOnlyTheirPieceAbsent) {
          {.value = std::nullopt}},
         {"frame",
          [&](auto& a) { a.framesFail.insert(field); },
-         {.metadata = "Email | Contact", .hasFrame = false}},
+         {.metadata = "Email | Work Contact", .hasFrame = false}},
         {"parent",
          [&](auto& a) {
              a.replaced[{field, AXAttribute::parent}] = std::nullopt;

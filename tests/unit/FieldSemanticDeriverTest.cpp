@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace penwright {
 namespace {
@@ -69,6 +70,38 @@ TEST(FieldSemanticDeriver, DetectorsRunOnTheJoinedTexts) {
                                                         c.context)),
                   c.expected)
             << describe(c);
+    }
+}
+
+// Joined, "Phone number Order number" would be an order number (that rule comes first); asked
+// one at a time, the first piece with an opinion decides.
+TEST(FieldSemanticDeriver, ContextPiecesAreAskedOneAtATimeInOrder) {
+    const struct {
+        Text label;
+        Text placeholder;
+        std::vector<std::string_view> context;
+        std::string expected;
+    } cases[] = {
+        {{}, {}, {"Phone number", "Order number"}, "phone"},
+        {{}, {}, {"Country", "Order number", "Email"}, "country"},
+        {{}, {}, {"E-mail", "Last name"}, "email"},
+        {{}, {}, {"Username", "Last name"}, "lastName"},
+        {{}, {}, {"", "  ", "City"}, "city"},
+        {"Notes", "Phone", {"Email"}, "phone"},
+        {"Info", {}, {"Comments", "Email"}, "email"},
+        // The detectors still see everything joined.
+        {{}, {}, {"Info", "Jane", "Doe"}, "name"},
+        {{}, {}, {}, "unknown"},
+    };
+    for (const auto& c : cases) {
+        std::string pieces;
+        for (const auto piece : c.context) {
+            pieces += '"' + std::string(piece) + "\" ";
+        }
+        EXPECT_EQ(rawValue(FieldSemanticDeriver::deriveFromPieces(c.label, std::nullopt,
+                                                                  c.placeholder, c.context)),
+                  c.expected)
+            << pieces;
     }
 }
 

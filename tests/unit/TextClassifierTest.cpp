@@ -140,16 +140,52 @@ TEST(TextClassifierLabel, KeywordsMatchOnlyWholeSpaceSeparatedWords) {
         {"First\u00A0name", "firstName"},
         {"First\tname", "firstName"},
         {"FIRST NAME", "firstName"},
-        {"Email:", "none"},
-        {"E-mail", "none"},
         {"Emails", "none"},
         {"Disagree", "none"},
         {"Statement", "none"},
         {"Country/Region", "none"},
         {"Zip+4", "none"},
         {"Firstname", "none"},
-        // The punctuated "E-mail" is no e-mail keyword, so the later "address" row decides.
-        {"E-mail address", "address"},
+        {"E-mail address", "email"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(labelResult(c.input), c.expected) << c.input;
+    }
+}
+
+// Labels as dialogs and pages print them: marks around a word and the dash inside "E-mail" are
+// not part of the keyword, while marks inside a word still are.
+TEST(TextClassifierLabel, PunctuationAroundWordsDoesNotHideKeywords) {
+    const TextCase cases[] = {
+        {"Email:", "email"},
+        {"E-mail", "email"},
+        {"E-Mail:", "email"},
+        {"E\u2010mail", "email"}, // Unicode hyphen
+        {"e--mail", "email"},
+        {"First name*", "firstName"},
+        {"First name *", "firstName"},
+        {"Last name:", "lastName"},
+        {"Phone number?", "phone"},
+        {"Apartment, suite, etc.", "addressLine2"},
+        {"(Postal code)", "postalCode"},
+        {"\u00ABCity\u00BB", "city"},
+        {"Country\u2026", "country"},
+        {"[Company]", "company"},
+        {"Order no.", "orderNumber"},
+        {"Address-line-2", "addressLine2"},
+        {"Street address \u2014 line 1", "addressLine1"},
+        {"\u2709 Email", "email"},
+        {"User name:", "name"},
+        {"* :", "none"},
+        {"Country/Region", "none"},
+        {"Zip+4", "none"},
+        {"Username:", "none"},
+        {"Disagree?", "none"},
+        {"Notes:", "none"},
+        // The rule order still decides within one label.
+        {"Email address:", "email"},
+        {"Place order!", "consent"},
+        {"Company name:", "company"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(labelResult(c.input), c.expected) << c.input;
@@ -159,7 +195,7 @@ TEST(TextClassifierLabel, KeywordsMatchOnlyWholeSpaceSeparatedWords) {
 TEST(TextClassifierLabel, TrailingNameFallsBackToFullName) {
     const TextCase cases[] = {
         {"Name", "name"},  {"NAME", "name"},     {"User name", "name"},   {"Account name", "name"},
-        {"Name:", "none"}, {"Username", "none"}, {"Name of pet", "none"}, {"Names", "none"},
+        {"Name:", "name"}, {"Username", "none"}, {"Name of pet", "none"}, {"Names", "none"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(labelResult(c.input), c.expected) << c.input;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Accessibility.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Typed reads of one attribute. A failed read, or a value of another type, is absent.
+namespace penwright::ax_reads {
+
+std::optional<std::string> string(AccessibilityProviding& accessibility, const Element& element,
+                                  AXAttribute attribute);
+// A text, or a number in its shortest decimal form.
+std::optional<std::string> valueText(AccessibilityProviding& accessibility, const Element& element,
+                                     AXAttribute attribute);
+std::optional<Element> element(AccessibilityProviding& accessibility, const Element& element,
+                               AXAttribute attribute);
+// The children in the element's order; absent when they cannot be read.
+std::optional<std::vector<Element>> children(AccessibilityProviding& accessibility,
+                                             const Element& element);
+
+} // namespace penwright::ax_reads
