@@ -385,8 +385,9 @@ Task<void> AutofillEngine::pasteInto(std::vector<std::pair<AXFocusedField, std::
         }
     }
     session.restore();
+    // Awaited, so that the next fill or undo does not act on a focus state still in flux.
     if (focusedBefore) {
-        services_.accessibility.focus(focusedBefore);
+        co_await pasteInsertion_.awaitFocus(std::move(focusedBefore), pid);
     }
 }
 
@@ -417,8 +418,10 @@ Task<FillOutcome> AutofillEngine::undoLastFill() {
             ++restored;
         }
     }
-    if (movedFocus && focusedBefore) {
-        services_.accessibility.focus(focusedBefore);
+    const ProcessId focusedProcess =
+        focusedBefore ? services_.accessibility.processId(focusedBefore) : 0;
+    if (movedFocus && focusedProcess > 0 && focusedProcess != services_.workspace.ownProcessId()) {
+        co_await pasteInsertion_.awaitFocus(focusedBefore, focusedProcess);
     }
 
     const bool complete = restored == static_cast<std::int64_t>(transaction.changes.size());

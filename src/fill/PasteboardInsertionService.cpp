@@ -135,7 +135,13 @@ Task<bool> PasteboardInsertionService::awaitValue(Element target, std::string va
 }
 
 bool PasteboardInsertionService::hasFocus(const Element& target, ProcessId targetProcess) {
+    // Both the control's own state and the latest focus event must name it: right after a focus
+    // move, a browser may still report the control it left as focused.
     if (!accessibility_.isFocused(target)) {
+        return false;
+    }
+    const Element focused = accessibility_.focusedElement();
+    if (!focused || accessibility_.token(focused) != accessibility_.token(target)) {
         return false;
     }
     // Some toolkits keep a stale focused state on windows in the background: the window
