@@ -140,8 +140,8 @@ std::optional<AXFocusedField> AXFocusedFieldInspector::inspect(const Element& el
     const auto roleDescription = stringAttribute(element, AXAttribute::roleDescription);
     const auto identifier = stringAttribute(element, AXAttribute::identifier);
     auto frame = frameAttribute(element);
-    const std::vector<std::string> nearbyTexts = NearbyLabels(accessibility_).find(element, frame);
-    const auto nearby = joinedTexts(nearbyTexts);
+    const NearbyLabels::Texts nearbyTexts = NearbyLabels(accessibility_).find(element, frame);
+    const auto nearby = joinedTexts(nearbyTexts.texts);
 
     AXFocusedField field;
     field.element = element;
@@ -155,7 +155,12 @@ std::optional<AXFocusedField> AXFocusedFieldInspector::inspect(const Element& el
             context.emplace_back(**piece);
         }
     }
-    context.insert(context.end(), nearbyTexts.begin(), nearbyTexts.end());
+    // A control with a label of its own is never typed by the label of another row, even when
+    // its own says nothing Penwright knows ("Username"): that would fill in the wrong value.
+    const std::size_t asked =
+        nearbyTexts.hasOwnLabel ? nearbyTexts.ownCount : nearbyTexts.texts.size();
+    context.insert(context.end(), nearbyTexts.texts.begin(),
+                   nearbyTexts.texts.begin() + static_cast<std::ptrdiff_t>(asked));
     auto view = [](const std::optional<std::string>& text) -> std::optional<std::string_view> {
         if (!text) {
             return std::nullopt;

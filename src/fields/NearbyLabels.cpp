@@ -43,7 +43,12 @@ enum class Placement { over, before, above, elsewhere };
 // The label of a control sits over it (a floating label), before it on its row, or just above
 // it in a stacked form; anything else belongs to another row or says something else.
 Placement placementOf(const Rect& label, const Rect& field) {
-    if (label.intersects(field)) {
+    // Floating labels sit inside the field's box; one that only grazes its edge (a hint line
+    // under the field, drawn a few points into it) is not over it.
+    const double centreY = label.minY() + label.height / 2;
+    const double centreX = label.minX() + label.width / 2;
+    if (label.intersects(field) && centreY > field.minY() && centreY < field.maxY() &&
+        centreX > field.minX() && centreX < field.maxX()) {
         return Placement::over;
     }
     const double rowOverlap =
@@ -65,8 +70,8 @@ Placement placementOf(const Rect& label, const Rect& field) {
 
 } // namespace
 
-std::vector<std::string> NearbyLabels::find(const Element& element,
-                                            const std::optional<Rect>& frame) const {
+NearbyLabels::Texts NearbyLabels::find(const Element& element,
+                                       const std::optional<Rect>& frame) const {
     const auto parent = ax_reads::element(accessibility_, element, AXAttribute::parent);
     if (!parent) {
         return {};
@@ -91,19 +96,21 @@ std::vector<std::string> NearbyLabels::find(const Element& element,
         siblingTexts.own = fromAncestors(*parent, frame);
     }
 
-    std::vector<std::string> texts;
+    Texts result;
     if (siblingTexts.own) {
-        texts.push_back(std::move(*siblingTexts.own));
+        result.texts.push_back(std::move(*siblingTexts.own));
+        result.hasOwnLabel = true;
     }
     for (const auto attribute : {AXAttribute::title, AXAttribute::description}) {
         if (auto text = ax_reads::string(accessibility_, *parent, attribute)) {
-            texts.push_back(std::move(*text));
+            result.texts.push_back(std::move(*text));
         }
     }
+    result.ownCount = result.texts.size();
     for (auto& text : siblingTexts.others) {
-        texts.push_back(std::move(text));
+        result.texts.push_back(std::move(text));
     }
-    return texts;
+    return result;
 }
 
 NearbyLabels::SiblingTexts NearbyLabels::bySiblingGeometry(const std::vector<Element>& siblings,

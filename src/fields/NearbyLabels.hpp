@@ -27,8 +27,18 @@ public:
 
     explicit NearbyLabels(AccessibilityProviding& accessibility) : accessibility_(accessibility) {}
 
-    // Texts in the order they should be asked; `frame` is the control's own frame.
-    std::vector<std::string> find(const Element& element, const std::optional<Rect>& frame) const;
+    struct Texts {
+        // In the order they should be asked.
+        std::vector<std::string> texts;
+        // The control's own label was found: it is texts.front().
+        bool hasOwnLabel = false;
+        // texts[0, ownCount) are the control's (own label, its parent's titles); the rest are
+        // labels of other controls' rows, only worth asking when nothing names the control.
+        std::size_t ownCount = 0;
+    };
+
+    // `frame` is the control's own frame.
+    Texts find(const Element& element, const std::optional<Rect>& frame) const;
 
 private:
     struct SiblingTexts {
