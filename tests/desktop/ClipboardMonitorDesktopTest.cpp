@@ -63,7 +63,6 @@ protected:
         }
     }
 
-    std::unique_ptr<X11Pasteboard> pasteboard;
     std::unique_ptr<ClipboardMonitor> monitor;
     std::unique_ptr<FormApp> app;
     std::vector<ClipboardEntry> entries;

@@ -1,11 +1,18 @@
 #include "desktop/DesktopTest.hpp"
 
 #include "desktop/support/FormControls.hpp"
+#include "fill/AutofillEngine.hpp"
+#include "platform/TaskScope.hpp"
+#include "platform/sim/SimDesktop.hpp"
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 
 namespace penwright::desktop_test {
+
+DesktopTest::DesktopTest() = default;
+DesktopTest::~DesktopTest() = default;
 
 void DesktopTest::SetUp() {
     if (std::getenv("PENWRIGHT_TEST_DESKTOP") == nullptr) {
@@ -20,6 +27,9 @@ void DesktopTest::SetUp() {
 }
 
 void DesktopTest::TearDown() {
+    engine.reset();
+    pasteboard.reset();
+    keyboard.reset();
     workspace.reset();
     accessibility.reset();
     x11.reset();
@@ -32,6 +42,25 @@ bool DesktopTest::runUntil(const std::function<bool()>& done, double timeoutSeco
 
 void DesktopTest::runFor(double seconds) {
     scheduler->runUntil([] { return false; }, seconds);
+}
+
+void DesktopTest::startFillEngine() {
+    standIns = std::make_unique<sim::SimDesktop>();
+    keyboard = std::make_unique<linux_platform::X11Keyboard>(*x11);
+    pasteboard = std::make_unique<linux_platform::X11Pasteboard>(*x11);
+    engine = std::make_unique<AutofillEngine>(
+        PlatformServices{*scheduler, *accessibility, *workspace, *accessibility, *pasteboard,
+                         *keyboard, *standIns, *standIns},
+        std::weak_ptr<OwnWriteMarking>());
+}
+
+FillOutcome DesktopTest::run(Task<FillOutcome> task, double timeoutSeconds) {
+    TaskScope scope;
+    std::optional<FillOutcome> outcome;
+    scope.spawn<FillOutcome>(std::move(task), [&](FillOutcome done) { outcome = done; });
+    EXPECT_TRUE(runUntil([&] { return outcome.has_value(); }, timeoutSeconds))
+        << "the fill never ended";
+    return outcome.value_or(FillOutcome{});
 }
 
 std::unique_ptr<FormApp> DesktopTest::launch(Toolkit toolkit) {

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "desktop/FormApp.hpp"
+#include "fill/FillOutcome.hpp"
+#include "platform/Task.hpp"
 #include "platform/linux/AtspiAccessibility.hpp"
 #include "platform/linux/GlibScheduler.hpp"
 #include "platform/linux/X11Connection.hpp"
+#include "platform/linux/X11Keyboard.hpp"
+#include "platform/linux/X11Pasteboard.hpp"
 #include "platform/linux/X11Workspace.hpp"
 
 #include <functional>
@@ -12,12 +16,22 @@
 #include <string>
 #include <vector>
 
+namespace penwright {
+// Their headers name a Display of their own, which would hide Xlib's in the tests.
+class AutofillEngine;
+namespace sim {
+class SimDesktop;
+}
+} // namespace penwright
+
 namespace penwright::desktop_test {
 
 // Base of the tests that need the headless desktop of session.sh: the main loop, the AT-SPI
 // and X11 backends, and helpers to start forms and find their controls. Every wait is bounded.
 class DesktopTest : public ::testing::Test {
 protected:
+    DesktopTest();
+    ~DesktopTest() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -35,11 +49,21 @@ protected:
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds = 5);
     // The main loop for `seconds`.
     void runFor(double seconds);
+    // Makes `engine`: the fill engine on this desktop's AT-SPI, X11 workspace, clipboard and
+    // keyboard. No fill of the tests asks for OCR: an in-memory stand-in serves for the screen.
+    void startFillEngine();
+    // Runs a fill or an undo on the main loop to its end.
+    FillOutcome run(Task<FillOutcome> task, double timeoutSeconds = 15);
 
     std::unique_ptr<linux_platform::GlibScheduler> scheduler;
     std::unique_ptr<linux_platform::X11Connection> x11;
     std::unique_ptr<linux_platform::AtspiAccessibility> accessibility;
     std::unique_ptr<linux_platform::X11Workspace> workspace;
+    // Made by startFillEngine.
+    std::unique_ptr<sim::SimDesktop> standIns;
+    std::unique_ptr<linux_platform::X11Keyboard> keyboard;
+    std::unique_ptr<linux_platform::X11Pasteboard> pasteboard;
+    std::unique_ptr<AutofillEngine> engine;
 };
 
 // Where each form control lies (both forms share the layout): a point inside it.

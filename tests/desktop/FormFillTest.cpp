@@ -22,20 +22,12 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        keyboard = std::make_unique<linux_platform::X11Keyboard>(*x11);
-        pasteboard = std::make_unique<linux_platform::X11Pasteboard>(*x11);
-        engine = std::make_unique<AutofillEngine>(
-            PlatformServices{*scheduler, *accessibility, *workspace, *accessibility, *pasteboard,
-                             *keyboard, standIns, standIns},
-            std::weak_ptr<OwnWriteMarking>());
+        startFillEngine();
         app = launch(GetParam());
         focusWindow(*app);
         blank = app->dump();
     }
     void TearDown() override {
-        engine.reset();
-        keyboard.reset();
-        pasteboard.reset();
         app.reset();
         DesktopTest::TearDown();
     }
@@ -54,23 +46,11 @@ protected:
         return FillSources{{personal, work}, personalId, {}, {}};
     }
 
-    FillOutcome run(Task<FillOutcome> task) {
-        TaskScope scope;
-        std::optional<FillOutcome> outcome;
-        scope.spawn<FillOutcome>(std::move(task), [&](FillOutcome done) { outcome = done; });
-        EXPECT_TRUE(runUntil([&] { return outcome.has_value(); }, 10)) << "the fill never ended";
-        return outcome.value_or(FillOutcome{});
-    }
-
     void focusOn(const ControlPoint& point) {
         ASSERT_TRUE(focusControl(controlAt(*app, point.x, point.y))) << point.name;
     }
 
     Uuid personalId = Uuid::random();
-    sim::SimDesktop standIns;
-    std::unique_ptr<linux_platform::X11Keyboard> keyboard;
-    std::unique_ptr<linux_platform::X11Pasteboard> pasteboard;
-    std::unique_ptr<AutofillEngine> engine;
     std::unique_ptr<FormApp> app;
     std::map<std::string, std::string> blank;
 };

@@ -71,9 +71,10 @@ protected:
         refusing = std::make_unique<RefusingWrites>(*accessibility);
         monitor = std::make_shared<ClipboardMonitor>(*pasteboard, *workspace, *scheduler, 0.35);
         monitor->onEntry = [this](const ClipboardEntry& entry) { entries.push_back(entry); };
+        standIns = std::make_unique<sim::SimDesktop>();
         engine = std::make_unique<AutofillEngine>(
             PlatformServices{*scheduler, *refusing, *workspace, *accessibility, *pasteboard,
-                             *keyboard, standIns, standIns},
+                             *keyboard, *standIns, *standIns},
             monitor);
         app = launch(GetParam());
         focusWindow(*app);
@@ -82,8 +83,6 @@ protected:
         engine.reset();
         monitor.reset();
         refusing.reset();
-        pasteboard.reset();
-        keyboard.reset();
         app.reset();
         ClipboardDesktopTest::TearDown();
     }
@@ -91,22 +90,13 @@ protected:
     FillOutcome fillFocused() {
         UserProfile personal(personalId, ProfileKind::personal, "Personal",
                              {{FieldType::email, "jane.doe@example.com"}}, {}, Instant{0});
-        TaskScope scope;
-        std::optional<FillOutcome> outcome;
-        scope.spawn<FillOutcome>(
-            engine->fillFocusedField(FillSources{{personal}, personalId, {}, {}}, false, false),
-            [&](FillOutcome done) { outcome = done; });
-        EXPECT_TRUE(runUntil([&] { return outcome.has_value(); }, 10)) << "the fill never ended";
-        return outcome.value_or(FillOutcome{});
+        return run(
+            engine->fillFocusedField(FillSources{{personal}, personalId, {}, {}}, false, false));
     }
 
     Uuid personalId = Uuid::random();
-    sim::SimDesktop standIns;
-    std::unique_ptr<linux_platform::X11Keyboard> keyboard;
-    std::unique_ptr<X11Pasteboard> pasteboard;
     std::unique_ptr<RefusingWrites> refusing;
     std::shared_ptr<ClipboardMonitor> monitor;
-    std::unique_ptr<AutofillEngine> engine;
     std::unique_ptr<FormApp> app;
     std::vector<ClipboardEntry> entries;
 };

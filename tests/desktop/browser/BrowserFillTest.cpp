@@ -47,21 +47,9 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        keyboard = std::make_unique<linux_platform::X11Keyboard>(*x11);
-        pasteboard = std::make_unique<X11Pasteboard>(*x11);
-        engine = std::make_unique<AutofillEngine>(
-            PlatformServices{*scheduler, *accessibility, *workspace, *accessibility, *pasteboard,
-                             *keyboard, standIns, standIns},
-            std::weak_ptr<OwnWriteMarking>());
+        startFillEngine();
         blank = browser().dump();
     }
-    void TearDown() override {
-        engine.reset();
-        pasteboard.reset();
-        keyboard.reset();
-        BrowserTest::TearDown();
-    }
-
     static UserProfile personal(Uuid id) {
         std::map<FieldType, std::string> values;
         for (const PageField& field : blankFields) {
@@ -74,14 +62,6 @@ protected:
         UserProfile work(Uuid::random(), ProfileKind::work, "Work",
                          {{FieldType::email, "jane@acme.example"}}, {}, Instant{0});
         return FillSources{{personal(personalId), work}, personalId, {}, {}};
-    }
-
-    FillOutcome run(Task<FillOutcome> task) {
-        TaskScope scope;
-        std::optional<FillOutcome> outcome;
-        scope.spawn<FillOutcome>(std::move(task), [&](FillOutcome done) { outcome = done; });
-        EXPECT_TRUE(runUntil([&] { return outcome.has_value(); }, 15)) << "the fill never ended";
-        return outcome.value_or(FillOutcome{});
     }
 
     // One single fill of a blank field: the outcome and what the page then holds must agree.
@@ -103,10 +83,6 @@ protected:
     }
 
     Uuid personalId = Uuid::random();
-    sim::SimDesktop standIns;
-    std::unique_ptr<linux_platform::X11Keyboard> keyboard;
-    std::unique_ptr<X11Pasteboard> pasteboard;
-    std::unique_ptr<AutofillEngine> engine;
     std::map<std::string, std::string> blank;
 };
 

@@ -5,11 +5,10 @@
  *
  * stdin: "dump" prints one JSON line (field name -> current value); end of input quits.
  * stdout: "ready WINDOW_ID" once the window is shown. */
-#include <gdk/gdkx.h>
+#include "gtk_form_protocol.h"
+
 #include <gtk/gtk.h>
 #include <stdio.h>
-#include <string.h>
-#include <unistd.h>
 
 typedef struct {
     const char *name;
@@ -19,7 +18,6 @@ typedef struct {
 static Field fields[8];
 static int fieldCount = 0;
 static GtkWidget *agree = NULL;
-static GString *pending = NULL;
 
 static GtkWidget *entry(GtkWidget *parent, const char *name, int x, int y, int width) {
     GtkWidget *widget = gtk_entry_new();
@@ -66,26 +64,11 @@ static gboolean drawLabel(GtkWidget *widget, cairo_t *cr, gpointer data) {
     return TRUE;
 }
 
-static void printJsonString(GString *out, const char *text) {
-    g_string_append_c(out, '"');
-    for (const char *c = text; *c; ++c) {
-        if (*c == '"' || *c == '\\') {
-            g_string_append_c(out, '\\');
-            g_string_append_c(out, *c);
-        } else if ((unsigned char)*c < 0x20) {
-            g_string_append_printf(out, "\\u%04x", *c);
-        } else {
-            g_string_append_c(out, *c);
-        }
-    }
-    g_string_append_c(out, '"');
-}
-
 static void dump(void) {
     GString *line = g_string_new("{");
     for (int i = 0; i < fieldCount; ++i) {
         g_string_append_printf(line, "\"%s\":", fields[i].name);
-        printJsonString(line, gtk_entry_get_text(GTK_ENTRY(fields[i].entry)));
+        formAppendJsonString(line, gtk_entry_get_text(GTK_ENTRY(fields[i].entry)));
         g_string_append_c(line, ',');
     }
     g_string_append_printf(line, "\"agree\":%s}",
@@ -96,37 +79,8 @@ static void dump(void) {
     g_string_free(line, TRUE);
 }
 
-static gboolean readInput(GIOChannel *channel, GIOCondition condition, gpointer data) {
-    (void)channel;
-    (void)condition;
-    (void)data;
-    char buffer[256];
-    const ssize_t count = read(0, buffer, sizeof buffer);
-    if (count <= 0) {
-        gtk_main_quit();
-        return G_SOURCE_REMOVE;
-    }
-    g_string_append_len(pending, buffer, count);
-    char *end;
-    while ((end = memchr(pending->str, '\n', pending->len)) != NULL) {
-        const gsize length = (gsize)(end - pending->str);
-        if (length == 4 && strncmp(pending->str, "dump", 4) == 0) {
-            dump();
-        }
-        g_string_erase(pending, 0, (gssize)length + 1);
-    }
-    return G_SOURCE_CONTINUE;
-}
-
-static gboolean announce(gpointer window) {
-    printf("ready %lu\n", (unsigned long)gdk_x11_window_get_xid(gtk_widget_get_window(window)));
-    fflush(stdout);
-    return G_SOURCE_REMOVE;
-}
-
 int main(int argc, char **argv) {
     gtk_init(&argc, &argv);
-    pending = g_string_new("");
 
     GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "Penwright GTK Form");
@@ -176,11 +130,8 @@ int main(int argc, char **argv) {
     gtk_fixed_put(GTK_FIXED(paintedPanel), paintedLabel, 10, 40);
     entry(paintedPanel, "painted", 130, 42, 240);
 
-    GIOChannel *input = g_io_channel_unix_new(0);
-    g_io_add_watch(input, G_IO_IN | G_IO_HUP | G_IO_ERR, readInput, NULL);
-
     gtk_widget_show_all(window);
-    g_idle_add(announce, window);
+    formServeProtocol(window, dump);
     gtk_main();
     return 0;
 }

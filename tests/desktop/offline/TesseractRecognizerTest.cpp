@@ -2,6 +2,8 @@
 
 #include "platform/linux/GlibScheduler.hpp"
 
+#include <chrono>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -70,8 +72,14 @@ TEST_F(TesseractRecognizerTest, DestroyingTheRecognizerDropsEveryPendingAnswer) 
             recognizer.recognizeText(blank(300, 40), [&answered](Lines) { ++answered; });
         }
         // Without running the loop: the worker loads the model and posts its answers, which
-        // then wait on the loop when the recogniser goes.
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        // then wait on the loop when the recogniser goes. Waited for, not slept: on a busy
+        // machine loading the model takes a while.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (g_main_context_pending(scheduler.context()) == FALSE &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(g_main_context_pending(scheduler.context())) << "no answer was ever posted";
     }
     scheduler.runUntil([] { return false; }, 0.3);
     EXPECT_EQ(answered, 0);
