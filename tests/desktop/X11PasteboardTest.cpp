@@ -345,6 +345,9 @@ TEST_F(X11PasteboardDesktop, TheClipboardManagerKeepsOurContentAfterWeAreGone) {
         ASSERT_TRUE(ours.writeItems({content}));
         EXPECT_FALSE(ours.handOverToClipboardManager(std::chrono::milliseconds(500)));
         EXPECT_TRUE(ours.ownsClipboard());
+        // An empty clipboard of ours (one put back empty after a paste) has nothing to keep.
+        ASSERT_TRUE(ours.writeItems({}));
+        EXPECT_TRUE(ours.handOverToClipboardManager(std::chrono::milliseconds(500)));
     }
 
     std::atomic<bool> stop = false;

@@ -196,7 +196,8 @@ std::optional<X11Pasteboard::Reply> X11Pasteboard::request(unsigned long selecti
 }
 
 bool X11Pasteboard::handOverToClipboardManager(std::chrono::milliseconds timeout) {
-    if (!ownsClipboard()) {
+    // An empty clipboard (put back as it was before a paste) has nothing to keep.
+    if (!ownsClipboard() || server_.content().empty()) {
         return true;
     }
     const Atom manager = connection_.atom("CLIPBOARD_MANAGER");
