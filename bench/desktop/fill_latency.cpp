@@ -4,8 +4,10 @@
 //
 //   tests/desktop/session.sh build/release/tests/penwright_desktop_bench [ROUNDS]
 
+#include "LatencySummary.hpp"
 #include "desktop/FormApp.hpp"
 #include "desktop/support/FormControls.hpp"
+#include "desktop/support/XTestTyping.hpp"
 #include "fields/AXFocusWatcher.hpp"
 #include "fill/AutofillEngine.hpp"
 #include "platform/TaskScope.hpp"
@@ -17,11 +19,7 @@
 #include "platform/linux/X11Workspace.hpp"
 #include "platform/sim/SimDesktop.hpp"
 
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,29 +27,12 @@
 
 using namespace penwright;
 using namespace penwright::desktop_test;
-using SteadyClock = std::chrono::steady_clock;
+using namespace penwright::desktop_bench;
 
 namespace {
 
 constexpr const char* value = "jane.doe-smith@mail.example.io"; // 30 characters
 constexpr double emailX = 200, emailY = 55, phoneX = 200, phoneY = 95;
-
-double millisecondsSince(SteadyClock::time_point start) {
-    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-}
-
-struct Summary {
-    double median = 0;
-    double p90 = 0;
-};
-
-Summary summarize(std::vector<double> samples) {
-    if (samples.empty()) {
-        return {};
-    }
-    std::sort(samples.begin(), samples.end());
-    return {samples[samples.size() / 2], samples[(samples.size() * 9) / 10]};
-}
 
 class Bench {
 public:
@@ -176,31 +157,6 @@ private:
         return latency;
     }
 
-    void typeCharacter(char character) {
-        ::Display* display = x11->display();
-        const std::string name(1, character);
-        KeySym keysym = XStringToKeysym(name.c_str());
-        if (character == '.') {
-            keysym = XStringToKeysym("period");
-        } else if (character == '@') {
-            keysym = XStringToKeysym("at");
-        } else if (character == '-') {
-            keysym = XStringToKeysym("minus");
-        }
-        const KeyCode code = XKeysymToKeycode(display, keysym);
-        const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != keysym;
-        const KeyCode shift = XKeysymToKeycode(display, XStringToKeysym("Shift_L"));
-        if (shifted) {
-            XTestFakeKeyEvent(display, shift, True, CurrentTime);
-        }
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
-        if (shifted) {
-            XTestFakeKeyEvent(display, shift, False, CurrentTime);
-        }
-        XFlush(display);
-    }
-
     // The same value typed key by key, 25 ms apart, until the control holds all of it.
     std::optional<double> typingLatency(const Element& email) {
         if (!prepareBlank(email)) {
@@ -208,10 +164,7 @@ private:
         }
         const std::string text = value;
         const auto start = SteadyClock::now();
-        for (const char character : text) {
-            typeCharacter(character);
-            scheduler.runUntil([] { return false; }, 0.025);
-        }
+        typeText(x11->display(), text, [&] { scheduler.runUntil([] { return false; }, 0.025); });
         if (!scheduler.runUntil([&] { return fieldText(email) == text; }, 2)) {
             return std::nullopt;
         }

@@ -2,6 +2,7 @@
 #include "desktop/support/FieldDifferences.hpp"
 #include "desktop/support/ProcessorLoad.hpp"
 #include "desktop/support/WatchingClipboardManager.hpp"
+#include "desktop/support/WebFormFields.hpp"
 #include "fill/AutofillEngine.hpp"
 #include "model/AppData.hpp"
 #include "model/json/AppDataJson.hpp"
@@ -23,21 +24,7 @@ namespace {
 
 using linux_platform::X11Pasteboard;
 
-struct PageField {
-    const char* id;
-    FieldType type;
-    const char* value;
-};
-
-// The blank fields of form.html Penwright should recognise, each labelled its own way: a
-// linked label, a placeholder, aria-label, a linked label again, text beside it.
-constexpr PageField blankFields[] = {
-    {"email", FieldType::email, "jane.doe@example.com"},
-    {"phone", FieldType::phone, "+1 555 0100"},
-    {"company", FieldType::company, "Acme Tools"},
-    {"street", FieldType::addressLine1, "12 Oak Street"},
-    {"postalCode", FieldType::postalCode, "90210"},
-};
+constexpr const auto& blankFields = webFormBlankFields;
 
 // The fill engine with the real desktop's services, against a browser.
 class BrowserFill : public BrowserTest {
