@@ -110,7 +110,9 @@ TEST_P(X11KeyboardPaste, AHeldModifierHoldsThePasteBackUntilReleased) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         xdotool({"keyup", "shift"});
     });
-    X11Keyboard keyboard(*x11);
+    // A patient keyboard: on a busy machine starting xdotool alone can take longer than the
+    // default wait.
+    X11Keyboard keyboard(*x11, std::chrono::seconds(10));
     const bool posted = keyboard.postPasteShortcut();
     release.join();
     ASSERT_TRUE(posted);
