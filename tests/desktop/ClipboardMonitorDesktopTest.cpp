@@ -22,17 +22,17 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        pasteboard = std::make_unique<X11Pasteboard>(*x11);
+        ourPasteboard = std::make_unique<X11Pasteboard>(*x11);
     }
     void TearDown() override {
         monitor.reset();
-        pasteboard.reset();
+        ourPasteboard.reset();
         app.reset();
         ClipboardDesktopTest::TearDown();
     }
 
     void startMonitor() {
-        monitor = std::make_unique<ClipboardMonitor>(*pasteboard, *workspace, *scheduler, 0.35);
+        monitor = std::make_unique<ClipboardMonitor>(*ourPasteboard, *workspace, *scheduler, 0.35);
         monitor->onEntry = [this](const ClipboardEntry& entry) { entries.push_back(entry); };
         monitor->start();
     }
@@ -71,7 +71,7 @@ protected:
 TEST_F(ClipboardMonitorDesktop, CapturesEachNewCopyOnceWithRichTextAndTheFrontApplication) {
     frontForm(Toolkit::qt);
     inOther([](X11Pasteboard& theirs) { ASSERT_TRUE(theirs.setString("there before")); });
-    ASSERT_TRUE(runUntil([&] { return pasteboard->string() == "there before"; }));
+    ASSERT_TRUE(runUntil([&] { return ourPasteboard->string() == "there before"; }));
     startMonitor();
     // What was on the clipboard before the monitor started is not a new copy.
     expectEntries(0);

@@ -28,8 +28,8 @@ void DesktopTest::SetUp() {
 
 void DesktopTest::TearDown() {
     engine.reset();
-    pasteboard.reset();
-    keyboard.reset();
+    ourPasteboard.reset();
+    ourKeyboard.reset();
     workspace.reset();
     accessibility.reset();
     x11.reset();
@@ -46,11 +46,11 @@ void DesktopTest::runFor(double seconds) {
 
 void DesktopTest::startFillEngine() {
     standIns = std::make_unique<sim::SimDesktop>();
-    keyboard = std::make_unique<linux_platform::X11Keyboard>(*x11);
-    pasteboard = std::make_unique<linux_platform::X11Pasteboard>(*x11);
+    ourKeyboard = std::make_unique<linux_platform::X11Keyboard>(*x11);
+    ourPasteboard = std::make_unique<linux_platform::X11Pasteboard>(*x11);
     engine = std::make_unique<AutofillEngine>(
-        PlatformServices{*scheduler, *accessibility, *workspace, *accessibility, *pasteboard,
-                         *keyboard, *standIns, *standIns},
+        PlatformServices{*scheduler, *accessibility, *workspace, *accessibility, *ourPasteboard,
+                         *ourKeyboard, *standIns, *standIns},
         std::weak_ptr<OwnWriteMarking>());
 }
 

@@ -61,8 +61,8 @@ protected:
     std::unique_ptr<linux_platform::X11Workspace> workspace;
     // Made by startFillEngine.
     std::unique_ptr<sim::SimDesktop> standIns;
-    std::unique_ptr<linux_platform::X11Keyboard> keyboard;
-    std::unique_ptr<linux_platform::X11Pasteboard> pasteboard;
+    std::unique_ptr<linux_platform::X11Keyboard> ourKeyboard;
+    std::unique_ptr<linux_platform::X11Pasteboard> ourPasteboard;
     std::unique_ptr<AutofillEngine> engine;
 };
 

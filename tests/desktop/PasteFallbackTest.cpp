@@ -66,15 +66,15 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        keyboard = std::make_unique<linux_platform::X11Keyboard>(*x11);
-        pasteboard = std::make_unique<X11Pasteboard>(*x11);
+        ourKeyboard = std::make_unique<linux_platform::X11Keyboard>(*x11);
+        ourPasteboard = std::make_unique<X11Pasteboard>(*x11);
         refusing = std::make_unique<RefusingWrites>(*accessibility);
-        monitor = std::make_shared<ClipboardMonitor>(*pasteboard, *workspace, *scheduler, 0.35);
+        monitor = std::make_shared<ClipboardMonitor>(*ourPasteboard, *workspace, *scheduler, 0.35);
         monitor->onEntry = [this](const ClipboardEntry& entry) { entries.push_back(entry); };
         standIns = std::make_unique<sim::SimDesktop>();
         engine = std::make_unique<AutofillEngine>(
-            PlatformServices{*scheduler, *refusing, *workspace, *accessibility, *pasteboard,
-                             *keyboard, *standIns, *standIns},
+            PlatformServices{*scheduler, *refusing, *workspace, *accessibility, *ourPasteboard,
+                             *ourKeyboard, *standIns, *standIns},
             monitor);
         app = launch(GetParam());
         focusWindow(*app);
@@ -104,7 +104,8 @@ protected:
 TEST_P(PasteFallback, PastesTheValueAndPutsBackEveryTypeOfTheClipboard) {
     const PasteboardItem previous = previousContent();
     inOther([&](X11Pasteboard& theirs) { ASSERT_TRUE(theirs.writeItems({previous})); });
-    ASSERT_TRUE(runUntil([&] { return !pasteboard->ownsClipboard() && pasteboard->string(); }));
+    ASSERT_TRUE(
+        runUntil([&] { return !ourPasteboard->ownsClipboard() && ourPasteboard->string(); }));
     // The monitor was watching already: the other application's copy is captured once.
     monitor->start();
     ASSERT_EQ(entries.size(), 1u);

@@ -140,7 +140,8 @@ TEST_P(BrowserFill, PutsBackTheOtherClipboardAndNoClipboardManagerSeesTheValue) 
     ASSERT_NO_THROW(manager = std::make_unique<WatchingClipboardManager>());
     const PasteboardItem previous = previousContent();
     inOther([&](X11Pasteboard& theirs) { ASSERT_TRUE(theirs.writeItems({previous})); });
-    ASSERT_TRUE(runUntil([&] { return !pasteboard->ownsClipboard() && pasteboard->string(); }));
+    ASSERT_TRUE(
+        runUntil([&] { return !ourPasteboard->ownsClipboard() && ourPasteboard->string(); }));
     // The manager reads an ordinary copy: the check below is not vacuous.
     ASSERT_TRUE(runUntil([&] { return manager->texts().size() == 1; }, 3));
 

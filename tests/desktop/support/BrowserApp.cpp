@@ -1,6 +1,7 @@
 #include "desktop/support/BrowserApp.hpp"
 
 #include "desktop/support/FormControls.hpp"
+#include "fields/AXReads.hpp"
 
 #include <chrono>
 #include <csignal>
@@ -291,20 +292,18 @@ Element loadedDocument(AccessibilityProviding& accessibility, pid_t pid) {
     while (!queue.empty() && visited++ < 3000) {
         const auto [element, inDocument] = queue.front();
         queue.pop_front();
-        const auto role = accessibility.attribute(element, AXAttribute::role);
-        const auto* name = role ? std::get_if<std::string>(&*role) : nullptr;
-        const bool isDocument = name != nullptr && *name == "AXDocumentWeb";
+        const std::string role =
+            ax_reads::string(accessibility, element, AXAttribute::role).value_or("");
+        const bool isDocument = role == "AXDocumentWeb";
         if (isDocument) {
             document = element;
         }
-        if (inDocument && name != nullptr && *name == "AXTextField") {
+        if (inDocument && role == "AXTextField") {
             return document;
         }
-        const auto children = accessibility.attribute(element, AXAttribute::children);
-        if (const auto* list = children ? std::get_if<std::vector<Element>>(&*children) : nullptr) {
-            for (const Element& child : *list) {
-                queue.emplace_back(child, inDocument || isDocument);
-            }
+        for (const Element& child :
+             ax_reads::children(accessibility, element).value_or(std::vector<Element>{})) {
+            queue.emplace_back(child, inDocument || isDocument);
         }
     }
     return nullptr;
