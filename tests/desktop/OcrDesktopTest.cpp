@@ -165,14 +165,15 @@ TEST_P(OcrOnDesktop, ReadsThePaintedLabelBesideTheField) {
 }
 
 TEST_P(OcrOnDesktop, EngineFillsThePaintedFieldThroughOcr) {
-    linux_platform::X11Keyboard keyboard(*x11);
-    linux_platform::X11Pasteboard pasteboard(*x11);
-    AutofillEngine engine(PlatformServices{*scheduler, *accessibility, *workspace, *accessibility,
-                                           pasteboard, keyboard, *screen, *recognizer},
-                          std::weak_ptr<OwnWriteMarking>());
+    linux_platform::X11Keyboard keys(*x11);
+    linux_platform::X11Pasteboard clipboard(*x11);
+    AutofillEngine ocrEngine(PlatformServices{*scheduler, *accessibility, *workspace,
+                                              *accessibility, clipboard, keys, *screen,
+                                              *recognizer},
+                             std::weak_ptr<OwnWriteMarking>());
     ASSERT_TRUE(focusControl(controlAt(*app, paintedPoint.x, paintedPoint.y)));
 
-    const auto outcome = run(engine.fillFocusedField(sources(), true, false));
+    const auto outcome = run(ocrEngine.fillFocusedField(sources(), true, false));
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->status, FillStatus::filled);
     EXPECT_EQ(outcome->fieldType, FieldType::email);

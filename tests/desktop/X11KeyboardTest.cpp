@@ -89,9 +89,9 @@ protected:
 };
 
 TEST_P(X11KeyboardPaste, TheShortcutPastesIntoTheFocusedField) {
-    X11Keyboard keyboard(*x11);
-    EXPECT_FALSE(keyboard.modifierHeld());
-    ASSERT_TRUE(keyboard.postPasteShortcut());
+    X11Keyboard keys(*x11);
+    EXPECT_FALSE(keys.modifierHeld());
+    ASSERT_TRUE(keys.postPasteShortcut());
     EXPECT_TRUE(pasted());
 }
 
@@ -110,11 +110,11 @@ TEST_P(X11KeyboardPaste, AHeldModifierHoldsThePasteBackUntilReleased) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         xdotool({"keyup", "shift"});
     });
-    X11Keyboard keyboard(*x11);
-    const bool posted = keyboard.postPasteShortcut();
+    X11Keyboard keys(*x11);
+    const bool posted = keys.postPasteShortcut();
     release.join();
     ASSERT_TRUE(posted);
-    EXPECT_FALSE(keyboard.modifierHeld());
+    EXPECT_FALSE(keys.modifierHeld());
     EXPECT_TRUE(pasted());
 }
 
