@@ -39,14 +39,4 @@ std::optional<Element> element(AccessibilityProviding& accessibility, const Elem
     return *found;
 }
 
-std::optional<std::vector<Element>> children(AccessibilityProviding& accessibility,
-                                             const Element& element) {
-    auto value = accessibility.attribute(element, AXAttribute::children);
-    auto* list = value ? std::get_if<std::vector<Element>>(&*value) : nullptr;
-    if (list == nullptr) {
-        return std::nullopt;
-    }
-    return std::move(*list);
-}
-
 } // namespace penwright::ax_reads

@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 // Typed reads of one attribute. A failed read, or a value of another type, is absent.
 namespace penwright::ax_reads {
@@ -16,8 +15,5 @@ std::optional<std::string> valueText(AccessibilityProviding& accessibility, cons
                                      AXAttribute attribute);
 std::optional<Element> element(AccessibilityProviding& accessibility, const Element& element,
                                AXAttribute attribute);
-// The children in the element's order; absent when they cannot be read.
-std::optional<std::vector<Element>> children(AccessibilityProviding& accessibility,
-                                             const Element& element);
 
 } // namespace penwright::ax_reads

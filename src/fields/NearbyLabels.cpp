@@ -77,15 +77,15 @@ NearbyLabels::Texts NearbyLabels::find(const Element& element,
         return {};
     }
     SiblingTexts siblingTexts;
-    const auto siblings = ax_reads::children(accessibility_, *parent);
-    const auto self = siblings ? indexOf(*siblings, element) : std::nullopt;
-    if (siblings && frame) {
-        siblingTexts = bySiblingGeometry(*siblings, self.value_or(siblings->size()), *frame);
-    } else if (siblings && self) {
-        siblingTexts = bySiblingOrder(*siblings, *self);
+    ChildList siblings(accessibility_, *parent);
+    const auto self = siblings.indexOf(element);
+    if (siblings.isReadable() && frame) {
+        siblingTexts = bySiblingGeometry(siblings, self.value_or(siblings.size()), *frame);
+    } else if (self) {
+        siblingTexts = bySiblingOrder(siblings, *self);
     }
     // Text written inline just before the control is nearer than any element around it.
-    if (auto before = self ? inlineTextBefore(*parent, *self, siblings->size()) : std::nullopt) {
+    if (auto before = self ? inlineTextBefore(*parent, *self, siblings.size()) : std::nullopt) {
         if (siblingTexts.own) {
             siblingTexts.others.insert(siblingTexts.others.begin(), std::move(*siblingTexts.own));
         }
@@ -113,8 +113,7 @@ NearbyLabels::Texts NearbyLabels::find(const Element& element,
     return result;
 }
 
-NearbyLabels::SiblingTexts NearbyLabels::bySiblingGeometry(const std::vector<Element>& siblings,
-                                                           std::size_t self,
+NearbyLabels::SiblingTexts NearbyLabels::bySiblingGeometry(ChildList& siblings, std::size_t self,
                                                            const Rect& frame) const {
     struct Candidate {
         double distance;
@@ -186,7 +185,7 @@ NearbyLabels::SiblingTexts NearbyLabels::bySiblingGeometry(const std::vector<Ele
     return result;
 }
 
-NearbyLabels::SiblingTexts NearbyLabels::bySiblingOrder(const std::vector<Element>& siblings,
+NearbyLabels::SiblingTexts NearbyLabels::bySiblingOrder(ChildList& siblings,
                                                         std::size_t self) const {
     SiblingTexts result;
     auto labelAt = [&](std::size_t index) -> std::optional<std::string> {
@@ -265,30 +264,30 @@ std::optional<std::string> NearbyLabels::fromAncestors(const Element& parent,
         if (!up) {
             return std::nullopt;
         }
-        const auto kids = ax_reads::children(accessibility_, *up);
-        const auto index = kids ? indexOf(*kids, node) : std::nullopt;
+        ChildList kids(accessibility_, *up);
+        const auto index = kids.indexOf(node);
         if (!index) {
             return std::nullopt;
         }
-        if (auto before = inlineTextBefore(*up, *index, kids->size())) {
+        if (auto before = inlineTextBefore(*up, *index, kids.size())) {
             return before;
         }
         // The text just before the wrapper in reading order, unless a control comes first.
         bool blocked = false;
         for (std::size_t i = *index; i > 0 && *index - i < 2 && !blocked;) {
             --i;
-            if (auto found = leadingText((*kids)[i], frame, blocked)) {
+            if (auto found = leadingText(kids[i], frame, blocked)) {
                 return found;
             }
         }
-        if (auto found = cellAbove(*up, *index, kids->size(), frame)) {
+        if (auto found = cellAbove(*up, *index, kids.size(), frame)) {
             return found;
         }
         // A wrapper among other controls is a row of a form: what lies further out is no
         // longer this control's.
-        if (blocked || (*index + 1 < kids->size() &&
-                        (isOneOf(labelledControlRoles, role((*kids)[*index + 1])) ||
-                         holdsControl((*kids)[*index + 1])))) {
+        if (blocked ||
+            (*index + 1 < kids.size() && (isOneOf(labelledControlRoles, role(kids[*index + 1])) ||
+                                          holdsControl(kids[*index + 1])))) {
             return std::nullopt;
         }
         node = *up;
@@ -300,18 +299,21 @@ std::optional<std::string> NearbyLabels::cellAbove(const Element& row, std::size
                                                    std::size_t rowSize,
                                                    const std::optional<Rect>& frame) const {
     const auto table = ax_reads::element(accessibility_, row, AXAttribute::parent);
-    const auto rows = table ? ax_reads::children(accessibility_, *table) : std::nullopt;
-    const auto rowIndex = rows ? indexOf(*rows, row) : std::nullopt;
-    if (!rowIndex || *rowIndex == 0) {
+    if (!table) {
         return std::nullopt;
     }
-    const auto cells = ax_reads::children(accessibility_, (*rows)[*rowIndex - 1]);
+    ChildList rows(accessibility_, *table);
+    const auto rowIndex = rows.indexOf(row);
+    if (!rowIndex || *rowIndex == 0 || !rows[*rowIndex - 1]) {
+        return std::nullopt;
+    }
+    ChildList cells(accessibility_, rows[*rowIndex - 1]);
     // Rows of another shape are not the same table.
-    if (!cells || cells->size() != rowSize) {
+    if (!cells.isReadable() || cells.size() != rowSize) {
         return std::nullopt;
     }
     bool stopsSearch = false;
-    return leadingText((*cells)[column], frame, stopsSearch);
+    return leadingText(cells[column], frame, stopsSearch);
 }
 
 std::string NearbyLabels::role(const Element& element) const {
@@ -363,12 +365,13 @@ bool NearbyLabels::holdsControl(const Element& element) const {
     std::size_t listsRead = 0;
     std::size_t rolesRead = 0;
     for (std::size_t next = 0; next < pending.size() && listsRead < maxChildListsRead; ++next) {
-        const auto kids = ax_reads::children(accessibility_, pending[next]);
+        ChildList kids(accessibility_, pending[next]);
         ++listsRead;
-        if (!kids) {
-            continue;
-        }
-        for (const Element& kid : *kids) {
+        for (std::size_t i = 0; i < kids.size(); ++i) {
+            const Element kid = kids[i];
+            if (!kid) {
+                continue;
+            }
             if (rolesRead++ == maxRolesRead) {
                 return false;
             }
@@ -412,17 +415,6 @@ std::optional<std::string> NearbyLabels::inlineTextBefore(const Element& contain
         return std::nullopt;
     }
     return before;
-}
-
-std::optional<std::size_t> NearbyLabels::indexOf(const std::vector<Element>& list,
-                                                 const Element& element) const {
-    const std::int64_t token = accessibility_.token(element);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i] == element || accessibility_.token(list[i]) == token) {
-            return i;
-        }
-    }
-    return std::nullopt;
 }
 
 } // namespace penwright

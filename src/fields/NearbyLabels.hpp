@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fields/ChildList.hpp"
 #include "platform/Accessibility.hpp"
 
 #include <cstddef>
@@ -14,7 +15,8 @@ namespace penwright {
 // when the label floats), then the titles of its parent, then the other labels near it.
 // Without frames the tree's reading order stands in for distances. When the parent holds
 // nothing but the control (a table cell, a wrapper), the label is looked for further out: the
-// text before the wrapper, or the cell above it in the same column.
+// text before the wrapper, or the cell above it in the same column. Only the children these rules
+// look at are read, however many the parent has.
 class NearbyLabels {
 public:
     static constexpr std::size_t maxConsideredSiblings = 60;
@@ -47,9 +49,8 @@ private:
         bool sawOtherControl = false;
     };
 
-    SiblingTexts bySiblingGeometry(const std::vector<Element>& siblings, std::size_t self,
-                                   const Rect& frame) const;
-    SiblingTexts bySiblingOrder(const std::vector<Element>& siblings, std::size_t self) const;
+    SiblingTexts bySiblingGeometry(ChildList& siblings, std::size_t self, const Rect& frame) const;
+    SiblingTexts bySiblingOrder(ChildList& siblings, std::size_t self) const;
     std::optional<std::string> fromAncestors(const Element& parent,
                                              const std::optional<Rect>& frame) const;
     std::optional<std::string> cellAbove(const Element& row, std::size_t column,
@@ -72,9 +73,6 @@ private:
     // inline text only through the container's text, children marked by U+FFFC).
     std::optional<std::string> inlineTextBefore(const Element& container, std::size_t index,
                                                 std::size_t childCount) const;
-    std::optional<std::size_t> indexOf(const std::vector<Element>& list,
-                                       const Element& element) const;
-
     AccessibilityProviding& accessibility_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/Geometry.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -61,6 +62,13 @@ public:
 
     virtual std::optional<AttributeValue> attribute(const Element& element,
                                                     AXAttribute attribute) = 0;
+    // Single reads of the tree, for callers that need a few children of a long list ("AXChildren"
+    // reads every one). The number of children; absent when it cannot be read.
+    virtual std::optional<std::size_t> childCount(const Element& element) = 0;
+    // The child at `index`; null when there is none or it cannot be read.
+    virtual Element childAt(const Element& element, std::size_t index) = 0;
+    // The element's place among its parent's children; absent when unknown.
+    virtual std::optional<std::size_t> indexInParent(const Element& element) = 0;
     // The frame in screen points ("AXPosition" + "AXSize"); absent when either is missing.
     virtual std::optional<Rect> frame(const Element& element) = 0;
     // Whether "AXValue" may be set; false when the query fails.

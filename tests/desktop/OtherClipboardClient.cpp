@@ -67,7 +67,7 @@ bool ClipboardDesktopTest::waitFor(const std::atomic<bool>& flag) {
 }
 
 void ClipboardDesktopTest::inOther(std::function<void(X11Pasteboard&)> job) {
-    inOther([job = std::move(job)](X11Connection&, X11Pasteboard& pasteboard) { job(pasteboard); });
+    inOther([job = std::move(job)](X11Connection&, X11Pasteboard& client) { job(client); });
 }
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) {

@@ -28,6 +28,15 @@ public:
                                             AXAttribute attribute) override {
         return real_.attribute(element, attribute);
     }
+    std::optional<std::size_t> childCount(const Element& element) override {
+        return real_.childCount(element);
+    }
+    Element childAt(const Element& element, std::size_t index) override {
+        return real_.childAt(element, index);
+    }
+    std::optional<std::size_t> indexInParent(const Element& element) override {
+        return real_.indexInParent(element);
+    }
     std::optional<Rect> frame(const Element& element) override { return real_.frame(element); }
     bool isValueSettable(const Element& element) override { return real_.isValueSettable(element); }
     bool setValue(const Element&, std::string_view) override {

@@ -72,33 +72,33 @@ Atom convertRaw(Display* display, Window window, Atom target, Atom property,
 }
 
 TEST_F(X11PasteboardDesktop, AnotherClientsCopyIsCountedAndReadBack) {
-    X11Pasteboard pasteboard(*x11);
-    const auto before = pasteboard.changeCount();
+    X11Pasteboard board(*x11);
+    const auto before = board.changeCount();
     inOther([](X11Pasteboard& theirs) { ASSERT_TRUE(theirs.setString("Grüße, 12 Oak St")); });
-    EXPECT_TRUE(runUntil([&] { return pasteboard.changeCount() == before + 1; }));
-    EXPECT_FALSE(pasteboard.ownsClipboard());
+    EXPECT_TRUE(runUntil([&] { return board.changeCount() == before + 1; }));
+    EXPECT_FALSE(board.ownsClipboard());
 
-    EXPECT_EQ(pasteboard.types(), std::vector<std::string>{"text/plain;charset=utf-8"});
-    EXPECT_EQ(pasteboard.string(), "Grüße, 12 Oak St");
-    EXPECT_EQ(pasteboard.data("text/rtf"), std::nullopt);
+    EXPECT_EQ(board.types(), std::vector<std::string>{"text/plain;charset=utf-8"});
+    EXPECT_EQ(board.string(), "Grüße, 12 Oak St");
+    EXPECT_EQ(board.data("text/rtf"), std::nullopt);
 
     // A second copy is a second change.
     inOther([](X11Pasteboard& theirs) { ASSERT_TRUE(theirs.setString("second")); });
-    EXPECT_TRUE(runUntil([&] { return pasteboard.changeCount() == before + 2; }));
-    EXPECT_EQ(pasteboard.string(), "second");
+    EXPECT_TRUE(runUntil([&] { return board.changeCount() == before + 2; }));
+    EXPECT_EQ(board.string(), "second");
 }
 
 TEST_F(X11PasteboardDesktop, OurContentIsServedWithEveryTypeToAnotherClient) {
-    X11Pasteboard pasteboard(*x11);
-    const auto before = pasteboard.changeCount();
+    X11Pasteboard board(*x11);
+    const auto before = board.changeCount();
     const PasteboardItem snapshot{{{"text/plain;charset=utf-8", bytesOf("Café")},
                                    {"text/rtf", bytesOf("{\\rtf1 Caf\\'e9}")},
                                    {"text/html", bytesOf("<b>Café</b>")}}};
-    ASSERT_TRUE(pasteboard.writeItems({snapshot}));
-    EXPECT_TRUE(pasteboard.ownsClipboard());
+    ASSERT_TRUE(board.writeItems({snapshot}));
+    EXPECT_TRUE(board.ownsClipboard());
     // Our own write is a change too.
-    EXPECT_TRUE(runUntil([&] { return pasteboard.changeCount() == before + 1; }));
-    EXPECT_EQ(pasteboard.items(), std::vector<PasteboardItem>{snapshot});
+    EXPECT_TRUE(runUntil([&] { return board.changeCount() == before + 1; }));
+    EXPECT_EQ(board.items(), std::vector<PasteboardItem>{snapshot});
 
     std::vector<PasteboardItem> read;
     std::optional<std::vector<std::uint8_t>> latin1;
@@ -112,15 +112,15 @@ TEST_F(X11PasteboardDesktop, OurContentIsServedWithEveryTypeToAnotherClient) {
 }
 
 TEST_F(X11PasteboardDesktop, LargeContentTravelsInChunksBothWays) {
-    X11Pasteboard pasteboard(*x11);
+    X11Pasteboard board(*x11);
     // Ours to theirs: an image far over the one-request threshold, beside short text.
     const PasteboardItem ours{
         {{"text/plain;charset=utf-8", bytesOf("caption")}, {"image/png", largeContent(1'500'000)}}};
-    ASSERT_TRUE(pasteboard.writeItems({ours}));
+    ASSERT_TRUE(board.writeItems({ours}));
     std::vector<PasteboardItem> theirRead;
     inOther([&](X11Pasteboard& theirs) { theirRead = theirs.items(); });
     EXPECT_EQ(theirRead, std::vector<PasteboardItem>{ours});
-    EXPECT_EQ(pasteboard.transfersUnderWay(), 0u);
+    EXPECT_EQ(board.transfersUnderWay(), 0u);
 
     // Theirs to ours: a long text is read whole, under each of its names.
     const std::vector<std::uint8_t> text(700'000, 'x');
@@ -128,9 +128,9 @@ TEST_F(X11PasteboardDesktop, LargeContentTravelsInChunksBothWays) {
         ASSERT_TRUE(theirs.writeItems({PasteboardItem{
             {{"text/plain;charset=utf-8", text}, {"text/html", largeContent(300'000)}}}}));
     });
-    EXPECT_TRUE(runUntil([&] { return !pasteboard.ownsClipboard(); }));
-    EXPECT_EQ(pasteboard.data("text/plain;charset=utf-8"), text);
-    EXPECT_EQ(pasteboard.data("text/html"), largeContent(300'000));
+    EXPECT_TRUE(runUntil([&] { return !board.ownsClipboard(); }));
+    EXPECT_EQ(board.data("text/plain;charset=utf-8"), text);
+    EXPECT_EQ(board.data("text/html"), largeContent(300'000));
 }
 
 // An owner written with plain Xlib that starts an INCR transfer, hands out one chunk and then
@@ -172,22 +172,22 @@ void stallingOwner(X11Connection& connection, const std::atomic<bool>& stop) {
 }
 
 TEST_F(X11PasteboardDesktop, AnOwnerThatStopsMidTransferGivesNoContent) {
-    X11Pasteboard pasteboard(*x11, std::chrono::milliseconds(300));
+    X11Pasteboard board(*x11, std::chrono::milliseconds(300));
     std::atomic<bool> stop = false;
     std::atomic<bool> stopped = false;
-    const auto before = pasteboard.changeCount();
+    const auto before = board.changeCount();
     other.post([&](X11Connection& connection, X11Pasteboard&) { stallingOwner(connection, stop); },
                stopped);
-    ASSERT_TRUE(runUntil([&] { return pasteboard.changeCount() > before; }));
+    ASSERT_TRUE(runUntil([&] { return board.changeCount() > before; }));
     // A partial image is no image.
-    EXPECT_EQ(pasteboard.data("image/png"), std::nullopt);
+    EXPECT_EQ(board.data("image/png"), std::nullopt);
     stop = true;
     EXPECT_TRUE(waitFor(stopped));
 }
 
 TEST_F(X11PasteboardDesktop, PlainXlibClientsGetTimestampAndMultiple) {
-    X11Pasteboard pasteboard(*x11);
-    ASSERT_TRUE(pasteboard.writeItems({PasteboardItem{
+    X11Pasteboard board(*x11);
+    ASSERT_TRUE(board.writeItems({PasteboardItem{
         {{"text/plain;charset=utf-8", bytesOf("Oak St")}, {"text/html", bytesOf("<i>Oak</i>")}}}}));
 
     RawProperty timestamp;
@@ -267,28 +267,28 @@ void silentOwner(X11Connection& connection, const std::atomic<bool>& stop,
 }
 
 TEST_F(X11PasteboardDesktop, AHungOwnerIsAskedOncePerCopy) {
-    X11Pasteboard pasteboard(*x11, std::chrono::milliseconds(150));
+    X11Pasteboard board(*x11, std::chrono::milliseconds(150));
     std::atomic<bool> stop = false;
     std::atomic<bool> retake = false;
     std::atomic<bool> stopped = false;
     std::atomic<int> requests = 0;
-    const auto before = pasteboard.changeCount();
+    const auto before = board.changeCount();
     other.post([&](X11Connection& connection,
                    X11Pasteboard&) { silentOwner(connection, stop, retake, requests); },
                stopped);
-    ASSERT_TRUE(runUntil([&] { return pasteboard.changeCount() > before; }));
+    ASSERT_TRUE(runUntil([&] { return board.changeCount() > before; }));
 
     // Every plain-text name, the rich text and the type list: one unanswered request in all.
-    EXPECT_EQ(pasteboard.string(), std::nullopt);
-    EXPECT_EQ(pasteboard.data("text/rtf"), std::nullopt);
-    EXPECT_TRUE(pasteboard.types().empty());
+    EXPECT_EQ(board.string(), std::nullopt);
+    EXPECT_EQ(board.data("text/rtf"), std::nullopt);
+    EXPECT_TRUE(board.types().empty());
     EXPECT_EQ(requests.load(), 1);
 
     // A new copy, even from the same window, is asked for again.
-    const auto copied = pasteboard.changeCount();
+    const auto copied = board.changeCount();
     retake = true;
-    ASSERT_TRUE(runUntil([&] { return pasteboard.changeCount() > copied; }));
-    EXPECT_EQ(pasteboard.string(), std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return board.changeCount() > copied; }));
+    EXPECT_EQ(board.string(), std::nullopt);
     EXPECT_EQ(requests.load(), 2);
     stop = true;
     EXPECT_TRUE(waitFor(stopped));
@@ -373,19 +373,19 @@ TEST_F(X11PasteboardDesktop, TheClipboardManagerKeepsOurContentAfterWeAreGone) {
 }
 
 TEST_F(X11PasteboardDesktop, LosingTheClipboardDropsOurContent) {
-    X11Pasteboard pasteboard(*x11);
-    ASSERT_TRUE(pasteboard.setString("ours"));
+    X11Pasteboard board(*x11);
+    ASSERT_TRUE(board.setString("ours"));
     inOther([](X11Pasteboard& theirs) {
         ASSERT_TRUE(theirs.writeItems({PasteboardItem{{{"text/rtf", bytesOf("{\\rtf1 x}")}}}}));
     });
-    EXPECT_TRUE(runUntil([&] { return !pasteboard.ownsClipboard(); }));
-    EXPECT_EQ(pasteboard.types(), std::vector<std::string>{"text/rtf"});
-    EXPECT_EQ(pasteboard.string(), std::nullopt);
-    EXPECT_EQ(pasteboard.data("text/rtf"), bytesOf("{\\rtf1 x}"));
+    EXPECT_TRUE(runUntil([&] { return !board.ownsClipboard(); }));
+    EXPECT_EQ(board.types(), std::vector<std::string>{"text/rtf"});
+    EXPECT_EQ(board.string(), std::nullopt);
+    EXPECT_EQ(board.data("text/rtf"), bytesOf("{\\rtf1 x}"));
 
     // Clearing takes the clipboard with nothing on it.
-    pasteboard.clear();
-    EXPECT_TRUE(pasteboard.ownsClipboard());
+    board.clear();
+    EXPECT_TRUE(board.ownsClipboard());
     std::vector<std::string> theirTypes{"unread"};
     inOther([&](X11Pasteboard& theirs) { theirTypes = theirs.types(); });
     EXPECT_TRUE(theirTypes.empty());

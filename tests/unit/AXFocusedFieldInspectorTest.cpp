@@ -5,6 +5,7 @@
 #include "fields/TextClassifier.hpp"
 #include "platform/sim/SimDesktop.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -44,6 +45,36 @@ public:
         }
         return desktop_.attribute(element, attribute);
     }
+    // A replaced children list stands for the single child reads too.
+    std::optional<std::size_t> childCount(const Element& element) override {
+        std::optional<std::vector<Element>> list;
+        if (childrenReplaced(element.get(), list)) {
+            return list ? std::optional(list->size()) : std::nullopt;
+        }
+        return desktop_.childCount(element);
+    }
+    Element childAt(const Element& element, std::size_t index) override {
+        std::optional<std::vector<Element>> list;
+        if (childrenReplaced(element.get(), list)) {
+            return list && index < list->size() ? (*list)[index] : nullptr;
+        }
+        return desktop_.childAt(element, index);
+    }
+    std::optional<std::size_t> indexInParent(const Element& element) override {
+        const auto sim = std::dynamic_pointer_cast<const SimElement>(element);
+        std::optional<std::vector<Element>> list;
+        if (!sim || !childrenReplaced(sim->parent().get(), list)) {
+            return desktop_.indexInParent(element);
+        }
+        if (!list) {
+            return std::nullopt;
+        }
+        const auto at = std::find(list->begin(), list->end(), element);
+        if (at == list->end()) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(at - list->begin());
+    }
     std::optional<Rect> frame(const Element& element) override {
         if (framesFail.contains(element.get())) {
             return std::nullopt;
@@ -64,6 +95,21 @@ public:
     std::int64_t token(const Element& element) override { return desktop_.token(element); }
 
 private:
+    // Whether the element's children are replaced; `list` gets the replacement, absent when
+    // it fails or is no list.
+    bool childrenReplaced(const AccessibleElement* element,
+                          std::optional<std::vector<Element>>& list) const {
+        const auto it = replaced.find({element, AXAttribute::children});
+        if (it == replaced.end()) {
+            return false;
+        }
+        if (const auto* kids =
+                it->second ? std::get_if<std::vector<Element>>(&*it->second) : nullptr) {
+            list = *kids;
+        }
+        return true;
+    }
+
     sim::SimDesktop& desktop_;
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atspi/atspi.h>
+#include <limits>
 #include <mutex>
 #include <regex>
 #include <set>
@@ -367,6 +368,32 @@ std::optional<AttributeValue> AtspiAccessibility::attribute(const Element& eleme
     }
     }
     return std::nullopt;
+}
+
+std::optional<std::size_t> AtspiAccessibility::childCount(const Element& element) {
+    AtspiAccessible* object = usable(element);
+    const auto count = object != nullptr ? atspi_reads::readChildCount(object) : std::nullopt;
+    if (!count) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(*count);
+}
+
+Element AtspiAccessibility::childAt(const Element& element, std::size_t index) {
+    AtspiAccessible* object = usable(element);
+    if (object == nullptr || index > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return nullptr;
+    }
+    return AtspiElement::adopt(atspi_reads::child(object, static_cast<int>(index)));
+}
+
+std::optional<std::size_t> AtspiAccessibility::indexInParent(const Element& element) {
+    AtspiAccessible* object = usable(element);
+    const auto index = object != nullptr ? atspi_reads::indexInParent(object) : std::nullopt;
+    if (!index) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(*index);
 }
 
 std::optional<Rect> AtspiAccessibility::frame(const Element& element) {

@@ -35,7 +35,8 @@ class GlibScheduler;
 //                    interface (read with an explicit length: GTK 4 answers "" to -1); else the
 //                    current value of the Value interface. A password field has none.
 //   editable         the EDITABLE state; false for a password field
-//   parent, children the tree; at most maxChildren children are read
+//   parent, children the tree; at most maxChildren children are read (childCount, childAt and
+//                    indexInParent read single places, without that bound)
 //   focusedWindow    (of an application) its window with the ACTIVE state
 //   mainWindow       (of an application) that window, else its first window
 //   frame            Component extents in screen coordinates; none for GTK 4, whose extents
@@ -67,6 +68,9 @@ public:
     Element focusedElement() override;
     Element applicationElement(ProcessId pid) override;
     std::optional<AttributeValue> attribute(const Element& element, AXAttribute attribute) override;
+    std::optional<std::size_t> childCount(const Element& element) override;
+    Element childAt(const Element& element, std::size_t index) override;
+    std::optional<std::size_t> indexInParent(const Element& element) override;
     std::optional<Rect> frame(const Element& element) override;
     bool isValueSettable(const Element& element) override;
     bool setValue(const Element& element, std::string_view value) override;

@@ -240,12 +240,25 @@ AtspiAccessible* child(AtspiAccessible* parent, int index) {
 }
 
 int childCount(AtspiAccessible* parent) {
+    return readChildCount(parent).value_or(0);
+}
+
+std::optional<int> readChildCount(AtspiAccessible* parent) {
     ErrorSlot error;
     const int count = atspi_accessible_get_child_count(parent, &error);
-    if (error.failed()) {
-        return 0;
+    if (error.failed() || count < 0) {
+        return std::nullopt;
     }
-    return std::max(count, 0);
+    return count;
+}
+
+std::optional<int> indexInParent(AtspiAccessible* object) {
+    ErrorSlot error;
+    const int index = atspi_accessible_get_index_in_parent(object, &error);
+    if (error.failed() || index < 0) {
+        return std::nullopt;
+    }
+    return index;
 }
 
 } // namespace penwright::linux_platform::atspi_reads

@@ -32,5 +32,8 @@ std::optional<Rect> screenExtents(AtspiAccessible* object);
 AtspiAccessible* child(AtspiAccessible* parent, int index);
 // 0 when the count cannot be read.
 int childCount(AtspiAccessible* parent);
+std::optional<int> readChildCount(AtspiAccessible* parent);
+// The object's place among its parent's children.
+std::optional<int> indexInParent(AtspiAccessible* object);
 
 } // namespace penwright::linux_platform::atspi_reads

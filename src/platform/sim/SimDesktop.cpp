@@ -133,6 +133,7 @@ Element SimDesktop::applicationElement(ProcessId pid) {
 }
 
 std::optional<AttributeValue> SimDesktop::attribute(const Element& element, AXAttribute attribute) {
+    ++accessibilityReads;
     const auto sim = simElement(element);
     if (!trusted || !sim || sim->failReads) {
         return std::nullopt;
@@ -180,6 +181,7 @@ std::optional<AttributeValue> SimDesktop::attribute(const Element& element, AXAt
         return AttributeValue{Element(parent)};
     }
     case AXAttribute::children: {
+        accessibilityReads += static_cast<int>(sim->children().size());
         std::vector<Element> children(sim->children().begin(), sim->children().end());
         return AttributeValue{std::move(children)};
     }
@@ -196,7 +198,41 @@ std::optional<AttributeValue> SimDesktop::attribute(const Element& element, AXAt
     return std::nullopt;
 }
 
+std::optional<std::size_t> SimDesktop::childCount(const Element& element) {
+    ++accessibilityReads;
+    const auto sim = simElement(element);
+    if (!trusted || !sim || sim->failReads) {
+        return std::nullopt;
+    }
+    return sim->children().size();
+}
+
+Element SimDesktop::childAt(const Element& element, std::size_t index) {
+    ++accessibilityReads;
+    const auto sim = simElement(element);
+    if (!trusted || !sim || sim->failReads || index >= sim->children().size()) {
+        return nullptr;
+    }
+    return sim->children()[index];
+}
+
+std::optional<std::size_t> SimDesktop::indexInParent(const Element& element) {
+    ++accessibilityReads;
+    const auto sim = simElement(element);
+    const auto parent = sim ? sim->parent() : nullptr;
+    if (!trusted || !parent || sim->failReads) {
+        return std::nullopt;
+    }
+    const auto& siblings = parent->children();
+    const auto at = std::find(siblings.begin(), siblings.end(), sim);
+    if (at == siblings.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(at - siblings.begin());
+}
+
 std::optional<Rect> SimDesktop::frame(const Element& element) {
+    ++accessibilityReads;
     const auto sim = simElement(element);
     if (!trusted || !sim || sim->failReads) {
         return std::nullopt;
@@ -205,6 +241,7 @@ std::optional<Rect> SimDesktop::frame(const Element& element) {
 }
 
 bool SimDesktop::isValueSettable(const Element& element) {
+    ++accessibilityReads;
     const auto sim = simElement(element);
     return trusted && sim && !sim->failReads && sim->attributes.settable;
 }

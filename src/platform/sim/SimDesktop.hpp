@@ -69,12 +69,19 @@ public:
     std::vector<CaptureConfiguration> captures;              // what was captured, in order
     int recognitionRequests = 0;
 
+    // Reads of controls (attributes, frames, settability, child reads) as a real bus would
+    // make them, one call each: a children list costs one for its count and one per child.
+    int accessibilityReads = 0;
+
     // ---- AccessibilityProviding ----
     bool isTrusted() override { return trusted; }
     bool requestTrust() override;
     Element focusedElement() override;
     Element applicationElement(ProcessId pid) override;
     std::optional<AttributeValue> attribute(const Element& element, AXAttribute attribute) override;
+    std::optional<std::size_t> childCount(const Element& element) override;
+    Element childAt(const Element& element, std::size_t index) override;
+    std::optional<std::size_t> indexInParent(const Element& element) override;
     std::optional<Rect> frame(const Element& element) override;
     bool isValueSettable(const Element& element) override;
     bool setValue(const Element& element, std::string_view value) override;
