@@ -301,9 +301,11 @@ Element loadedDocument(AccessibilityProviding& accessibility, pid_t pid) {
         if (inDocument && role == "AXTextField") {
             return document;
         }
-        for (const Element& child :
-             ax_reads::children(accessibility, element).value_or(std::vector<Element>{})) {
-            queue.emplace_back(child, inDocument || isDocument);
+        const std::size_t count = accessibility.childCount(element).value_or(0);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (Element child = accessibility.childAt(element, i)) {
+                queue.emplace_back(std::move(child), inDocument || isDocument);
+            }
         }
     }
     return nullptr;
