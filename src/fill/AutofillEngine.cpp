@@ -1,5 +1,6 @@
 #include "fill/AutofillEngine.hpp"
 
+#include "fields/AXReads.hpp"
 #include "fields/FieldSemanticDeriver.hpp"
 #include "fill/CandidateRanker.hpp"
 #include "fill/ValueFormatter.hpp"
@@ -232,6 +233,11 @@ Task<FillOutcome> AutofillEngine::fillFocusedField(RankedCandidate candidate, bo
     co_return result;
 }
 
+bool AutofillEngine::holdsValue(const Element& element, const std::string& value) {
+    const auto read = ax_reads::valueText(services_.accessibility, element, AXAttribute::value);
+    return read && holdsWrittenValue(*read, value);
+}
+
 bool AutofillEngine::holdsPreviousValue(const Element& element, const std::string& previous) {
     // Some controls report a write as done and keep what they had: only a read tells.
     const auto read = services_.accessibility.attribute(element, AXAttribute::value);
@@ -265,7 +271,8 @@ Task<FillOutcome> AutofillEngine::write(AXFocusedField target, RankedCandidate c
         if (pasted == PasteResult::notFocused) {
             co_return outcome(FillStatus::noFocusedEditableField);
         }
-        written = pasted == PasteResult::pasted;
+        written = pasted == PasteResult::pasted ||
+                  (pasted == PasteResult::notBlank && holdsValue(target.element, value));
     }
 
     FillOutcome result = outcome(written ? FillStatus::filled : FillStatus::insertionFailed, type);
@@ -368,16 +375,9 @@ Task<void> AutofillEngine::pasteInto(std::vector<std::pair<AXFocusedField, std::
         const AXFocusedField& field = toPaste[i].first;
         const std::string& value = toPaste[i].second;
         const FillChange change{field.element, field.currentValue.value_or("")};
-        // A control that took an ignored direct write after all is not pasted over.
-        const auto now = inspector_.inspect(field.element);
-        if (!now || !isBlank(now->currentValue)) {
-            if (now && holdsWrittenValue(now->currentValue.value_or(""), value)) {
-                changes.push_back(change);
-            }
-            continue;
-        }
         const PasteResult pasted = co_await session.paste(value, change.element, pid);
-        if (pasted == PasteResult::pasted) {
+        if (pasted == PasteResult::pasted ||
+            (pasted == PasteResult::notBlank && holdsValue(change.element, value))) {
             changes.push_back(change);
         } else if (pasted == PasteResult::notFocused) {
             // Focus went elsewhere (the user moved on): stop sending keys.

@@ -84,6 +84,8 @@ private:
                             std::span<const LearnedMapping> mappings) const;
     std::vector<RankedCandidate> candidates(const WorkingKind& kind,
                                             const FillSources& sources) const;
+    // Whether a control reads back a value written into it (a late direct write, say).
+    bool holdsValue(const Element& element, const std::string& value);
     // Whether an undone control reads its value from before the fill again.
     bool holdsPreviousValue(const Element& element, const std::string& previous);
     // Sets the value and waits briefly for the control to show it.

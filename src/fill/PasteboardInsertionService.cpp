@@ -51,6 +51,11 @@ Task<PasteResult> PasteboardInsertionService::Session::paste(std::string value, 
     if (!focused) {
         co_return PasteResult::notFocused;
     }
+    // A direct write that landed late, or the user typing while focus moved: a paste would add
+    // to it.
+    if (!service.readsBlank(target)) {
+        co_return PasteResult::notBlank;
+    }
 
     if (!saved_) {
         saved_ = service.snapshot();
@@ -148,6 +153,12 @@ bool PasteboardInsertionService::hasFocus(const Element& target, ProcessId targe
     // system decides which application's focus counts.
     const auto front = workspace_.frontmostApplication();
     return targetProcess <= 0 || (front && front->processIdentifier == targetProcess);
+}
+
+bool PasteboardInsertionService::readsBlank(const Element& target) {
+    const auto read = accessibility_.attribute(target, AXAttribute::value);
+    const auto* text = read ? std::get_if<std::string>(&*read) : nullptr;
+    return text == nullptr || unicode::isBlank(*text);
 }
 
 bool PasteboardInsertionService::fetchedBy(ProcessId targetProcess, bool& platformCannotTell) {

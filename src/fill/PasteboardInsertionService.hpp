@@ -19,6 +19,7 @@ namespace penwright {
 enum class PasteResult {
     pasted,     // the control reads back the value
     notFocused, // the control did not have keyboard focus with its window in front: no key sent
+    notBlank,   // text arrived in the control before the key went out: nothing pasted over it
     failed,     // the key went out, but the value never arrived
 };
 
@@ -82,6 +83,7 @@ public:
 
 private:
     bool hasFocus(const Element& target, ProcessId targetProcess);
+    bool readsBlank(const Element& target);
     bool fetchedBy(ProcessId targetProcess, bool& platformCannotTell);
     std::vector<PasteboardSnapshot> snapshot();
     void restore(const std::vector<PasteboardSnapshot>& snapshots);

@@ -418,6 +418,39 @@ TEST_F(AutofillEngineTest, ControlsThatIgnoreDirectWritesArePastedIntoOrReported
     }
 }
 
+// Text that arrives while the paste waits for focus (the direct write landing late, or the
+// user typing) is never pasted over: the paste would add to what the control holds.
+TEST_F(AutofillEngineTest, AControlThatGotTextMeanwhileIsNotPastedInto) {
+    struct Case {
+        const char* what;
+        const char* late;
+        FillStatus status;
+    };
+    const Case cases[] = {
+        {"the direct write, late", "jane@home.test", FillStatus::filled},
+        {"something else", "typed by the user", FillStatus::insertionFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto email = field({.title = "Email"});
+        email->writesVanish = true;
+        desktop.focus(email);
+        engine.inspectStructure({});
+        // From Penwright's own window: the paste must bring focus back first.
+        desktop.focus(penwright.window()->add(ElementSpec{.title = "Search"}));
+        desktop.focusLatency = 0.2;
+        desktop.scheduler().schedule(
+            0.1, [email, late = std::string(c.late)] { email->attributes.value = late; });
+        const int shortcutsBefore = desktop.pasteShortcutsPosted;
+
+        const FillOutcome result = fill();
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(desktop.pasteShortcutsPosted, shortcutsBefore);
+        EXPECT_EQ(email->text(), c.late);
+        desktop.focusLatency = 0;
+    }
+}
+
 // A control that ignores direct writes is emptied through the keyboard; only what it then
 // reads counts.
 TEST_F(AutofillEngineTest, UndoOfAControlThatIgnoresDirectWritesGoesThroughTheKeyboard) {
