@@ -36,11 +36,13 @@ public:
     // late, gets more time rather than less.
     static constexpr double pollSeconds = 0.01;
     // Applications report a focus move to the accessibility bus a moment after it happened.
-    static constexpr int focusPolls = 100;
-    // Browsers fetch the pasteboard asynchronously after the keystroke, later on a busy machine.
-    static constexpr int fetchPolls = 200;
+    static constexpr int focusPolls = 300;
+    // Browsers fetch the pasteboard asynchronously after the keystroke: within about 10 ms on a
+    // quiet machine, but up to a second on a busy one. Only a target that never fetches waits
+    // this out.
+    static constexpr int fetchPolls = 500;
     // From the fetch until the control reads back the value.
-    static constexpr int settlePolls = 100;
+    static constexpr int settlePolls = 300;
 
     PasteboardInsertionService(PasteboardProviding& pasteboard, KeyboardSynthesizing& keyboard,
                                AccessibilityProviding& accessibility, WorkspaceProviding& workspace,

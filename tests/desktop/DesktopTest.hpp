@@ -53,7 +53,7 @@ protected:
     // keyboard. No fill of the tests asks for OCR: an in-memory stand-in serves for the screen.
     void startFillEngine();
     // Runs a fill or an undo on the main loop to its end.
-    FillOutcome run(Task<FillOutcome> task, double timeoutSeconds = 15);
+    FillOutcome run(Task<FillOutcome> task, double timeoutSeconds = 30);
 
     std::unique_ptr<linux_platform::GlibScheduler> scheduler;
     std::unique_ptr<linux_platform::X11Connection> x11;

@@ -48,7 +48,7 @@ protected:
         std::optional<FillOutcome> result;
         scope.spawn<FillOutcome>(std::move(task), [&](FillOutcome o) { result = o; });
         // Longer than every wait of a fill.
-        desktop.scheduler().advance(5);
+        desktop.scheduler().advance(20);
         EXPECT_TRUE(result.has_value());
         return result.value_or(FillOutcome{});
     }

@@ -68,7 +68,7 @@ protected:
                                   [this](PasteResult pasted) { result = pasted; });
     }
     // Long enough for every wait of a paste to run out.
-    void runOut() { desktop.scheduler().advance(5); }
+    void runOut() { desktop.scheduler().advance(20); }
 
     // The user's content: rich and plain text, then an image with a caption.
     const std::vector<PasteboardItem> userContent{
