@@ -4,6 +4,7 @@
 //
 //   tests/desktop/session.sh build/release/tests/penwright_desktop_bench [ROUNDS]
 
+#include "FillTargets.hpp"
 #include "LatencySummary.hpp"
 #include "desktop/FormApp.hpp"
 #include "desktop/support/FormControls.hpp"
@@ -34,17 +35,9 @@ namespace {
 constexpr const char* value = "jane.doe-smith@mail.example.io"; // 30 characters
 constexpr double emailX = 200, emailY = 55, phoneX = 200, phoneY = 95;
 
-class Bench {
+class Bench : public BenchDesktop {
 public:
-    Bench()
-        : x11(linux_platform::X11Connection::open()), accessibility(scheduler), workspace(*x11),
-          keyboard(*x11), pasteboard(*x11),
-          engine(PlatformServices{scheduler, accessibility, workspace, accessibility, pasteboard,
-                                  keyboard, standIns, standIns},
-                 {}),
-          watcher(accessibility, workspace, accessibility) {
-        accessibility.setFrontmostProcess([this] { return workspace.frontmostProcessId(); });
-    }
+    Bench() : watcher(accessibility, workspace, accessibility) {}
 
     bool run(Toolkit toolkit, int rounds) {
         const auto app = FormApp::launch(toolkit);
@@ -192,14 +185,6 @@ private:
         }
     }
 
-    linux_platform::GlibScheduler scheduler;
-    std::unique_ptr<linux_platform::X11Connection> x11;
-    linux_platform::AtspiAccessibility accessibility;
-    linux_platform::X11Workspace workspace;
-    linux_platform::X11Keyboard keyboard;
-    linux_platform::X11Pasteboard pasteboard;
-    sim::SimDesktop standIns;
-    AutofillEngine engine;
     AXFocusWatcher watcher;
 };
 
