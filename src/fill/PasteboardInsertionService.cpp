@@ -95,9 +95,8 @@ Task<bool> PasteboardInsertionService::clearByKeys(Element target, ProcessId tar
     }
     for (int poll = 0; poll <= settlePolls; ++poll) {
         co_await sleepFor(scheduler_, pollSeconds);
-        const auto read = accessibility_.attribute(target, AXAttribute::value);
-        const auto* text = read ? std::get_if<std::string>(&*read) : nullptr;
-        if (text != nullptr && unicode::isBlank(*text)) {
+        const auto read = text(target);
+        if (read && unicode::isBlank(*read)) {
             co_return true;
         }
     }
@@ -127,9 +126,8 @@ Task<bool> PasteboardInsertionService::awaitFocus(Element target, ProcessId targ
 
 Task<bool> PasteboardInsertionService::awaitValue(Element target, std::string value, int polls) {
     for (int poll = 0;; ++poll) {
-        const auto read = accessibility_.attribute(target, AXAttribute::value);
-        const auto* text = read ? std::get_if<std::string>(&*read) : nullptr;
-        if (text != nullptr && holdsWrittenValue(*text, value)) {
+        const auto read = text(target);
+        if (read && holdsWrittenValue(*read, value)) {
             co_return true;
         }
         if (poll >= polls) {
@@ -155,10 +153,18 @@ bool PasteboardInsertionService::hasFocus(const Element& target, ProcessId targe
     return targetProcess <= 0 || (front && front->processIdentifier == targetProcess);
 }
 
+std::optional<std::string> PasteboardInsertionService::text(const Element& target) {
+    auto read = accessibility_.attribute(target, AXAttribute::value);
+    auto* found = read ? std::get_if<std::string>(&*read) : nullptr;
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    return std::move(*found);
+}
+
 bool PasteboardInsertionService::readsBlank(const Element& target) {
-    const auto read = accessibility_.attribute(target, AXAttribute::value);
-    const auto* text = read ? std::get_if<std::string>(&*read) : nullptr;
-    return text == nullptr || unicode::isBlank(*text);
+    const auto read = text(target);
+    return !read || unicode::isBlank(*read);
 }
 
 bool PasteboardInsertionService::fetchedBy(ProcessId targetProcess, bool& platformCannotTell) {

@@ -85,6 +85,8 @@ public:
 
 private:
     bool hasFocus(const Element& target, ProcessId targetProcess);
+    // The control's value when it is text.
+    std::optional<std::string> text(const Element& target);
     bool readsBlank(const Element& target);
     bool fetchedBy(ProcessId targetProcess, bool& platformCannotTell);
     std::vector<PasteboardSnapshot> snapshot();
