@@ -11,6 +11,7 @@
 #include "platform/sim/SimSystemSettings.hpp"
 #include "store/FixedKeyProvider.hpp"
 #include "support/Printers.hpp"
+#include "support/RecordingPresenters.hpp"
 #include "support/RecordingToast.hpp"
 
 #include <fstream>
@@ -20,24 +21,9 @@ namespace penwright {
 namespace {
 
 using sim::ElementSpec;
+using test_support::RecordingPicker;
+using test_support::RecordingShell;
 using test_support::RecordingToast;
-
-struct RecordingPicker final : SmartPastePresenting {
-    int shown = 0;
-    std::vector<RankedCandidate> candidates;
-    std::function<void(RankedCandidate)> onSelect;
-    void show(std::vector<RankedCandidate> list, std::optional<FocusedFieldSnapshot>, bool,
-              std::function<void(RankedCandidate)> select) override {
-        ++shown;
-        candidates = std::move(list);
-        onSelect = std::move(select);
-    }
-};
-
-struct RecordingShell final : ShellPresenting {
-    std::vector<bool> dockIcon;
-    void setShowsDockIcon(bool shows) override { dockIcon.push_back(shows); }
-};
 
 const std::array<std::uint8_t, 32> vaultKey{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                             12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,

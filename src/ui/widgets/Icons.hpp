@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QIcon>
+#include <span>
+#include <string_view>
+
+namespace penwright::ui {
+
+// A symbol name of the system ("pin.fill", "text.insert") and the freedesktop icon that shows the
+// same thing, when the naming specification has one.
+struct SymbolIcon {
+    std::string_view symbol;
+    std::string_view themeName; // empty: only our own drawing
+};
+
+// Every symbol the interface shows.
+std::span<const SymbolIcon> symbolIcons();
+
+// The icon for a symbol: the desktop theme's when it has one, else our bundled drawing
+// (":/icons/<symbol>.svg"), so a bare system shows no missing-icon squares. Unknown symbols give
+// a null icon.
+QIcon symbolIcon(std::string_view symbol);
+
+// Our bundled drawing alone, ignoring the theme (the brand mark, tests).
+QIcon bundledIcon(std::string_view symbol);
+
+// The application's mark, at any size.
+QIcon brandIcon();
+
+} // namespace penwright::ui

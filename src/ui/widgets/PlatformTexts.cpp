@@ -1,0 +1,53 @@
+#include "ui/widgets/PlatformTexts.hpp"
+
+#include <array>
+#include <string>
+
+namespace penwright::ui {
+namespace {
+
+// Order matters: a longer phrase is replaced before a shorter one inside it.
+constexpr std::array substitutions{
+    TextSubstitution{"macOS 14+ \u00B7 Apple Silicon and Intel", "Linux \u00B7 X11 desktops"},
+    TextSubstitution{"\u2318\u21E7V", "Super+Shift+V"},
+    TextSubstitution{"Command-Shift-V", "Super+Shift+V"},
+    TextSubstitution{"Command-Z", "Ctrl+Z"},
+    TextSubstitution{"Command-Q", "Ctrl+Q"},
+    TextSubstitution{"\u2318Z", "Ctrl+Z"},
+    TextSubstitution{"\u2318Q", "Ctrl+Q"},
+    TextSubstitution{"the macOS Keychain", "your keyring (Secret Service)"},
+    TextSubstitution{"macOS Keychain", "your keyring (Secret Service)"},
+    TextSubstitution{"Keychain key", "keyring key"},
+    TextSubstitution{"Keychain", "your keyring (Secret Service)"},
+    TextSubstitution{"Mac Authentication", "Login Password"},
+    TextSubstitution{"Mac authentication", "Login password authentication"},
+    TextSubstitution{"this Mac", "this computer"},
+    TextSubstitution{"your Mac", "your computer"},
+    TextSubstitution{"macOS keeps", "Your desktop keeps"},
+    TextSubstitution{"from the menu bar", "from the tray menu"},
+    TextSubstitution{"System Settings", "Settings"},
+    TextSubstitution{"the Dock", "the taskbar"},
+};
+
+} // namespace
+
+std::span<const TextSubstitution> platformSubstitutions() {
+    return substitutions;
+}
+
+QString uiText(std::string_view text) {
+    std::string result(text);
+    for (const TextSubstitution& s : substitutions) {
+        for (std::size_t at = result.find(s.from); at != std::string::npos;
+             at = result.find(s.from, at + s.to.size())) {
+            result.replace(at, s.from.size(), s.to);
+        }
+    }
+    return QString::fromUtf8(result.data(), static_cast<qsizetype>(result.size()));
+}
+
+QString smartPasteShortcutText() {
+    return QStringLiteral("Super+Shift+V");
+}
+
+} // namespace penwright::ui
