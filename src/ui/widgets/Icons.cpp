@@ -1,8 +1,12 @@
 #include "ui/widgets/Icons.hpp"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QString>
 #include <array>
+#include <utility>
 
 // The drawings are compiled into this static library, whose resource object no code refers to:
 // it is registered by name on first use, or the linker would drop it.
@@ -78,6 +82,13 @@ constexpr std::array icons{
     SymbolIcon{"rectangle.3.group", ""},
     SymbolIcon{"square.stack.3d.up", ""},
     SymbolIcon{"wrench.and.screwdriver", "preferences-other"},
+    SymbolIcon{"gear", "preferences-system"},
+    SymbolIcon{"trash", "user-trash"},
+    SymbolIcon{"textformat", ""},
+    SymbolIcon{"scissors", "edit-cut"},
+    SymbolIcon{"clock", ""},
+    SymbolIcon{"brain", ""},
+    SymbolIcon{"lock.square.stack.fill", ""},
     // Field types
     SymbolIcon{"person.text.rectangle", "contact-new"},
     SymbolIcon{"envelope", "mail-message"},
@@ -95,6 +106,22 @@ QString bundledPath(std::string_view symbol) {
     return QStringLiteral(":/icons/") +
            QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())) +
            QStringLiteral(".svg");
+}
+
+// Pixel sizes a tinted icon is prepared at: the usual small, toolbar and large sizes, each also
+// for a 2x screen.
+constexpr std::array tintSizes{16, 22, 24, 32, 48, 64};
+constexpr std::array tintScales{1.0, 2.0};
+
+QPixmap tinted(const QIcon& source, int size, qreal scale, const QColor& tint) {
+    QImage image = source.pixmap(QSize(size, size), scale)
+                       .toImage()
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(0, 0), image.deviceIndependentSize().toSize()), tint);
+    painter.end();
+    return QPixmap::fromImage(std::move(image));
 }
 
 } // namespace
@@ -125,8 +152,26 @@ QIcon symbolIcon(std::string_view symbol) {
     return QIcon();
 }
 
+QIcon symbolIcon(std::string_view symbol, const QColor& tint) {
+    QIcon source = symbolIcon(symbol);
+    if (source.isNull()) {
+        return source;
+    }
+    QIcon result;
+    for (int size : tintSizes) {
+        for (qreal scale : tintScales) {
+            result.addPixmap(tinted(source, size, scale, tint));
+        }
+    }
+    return result;
+}
+
 QIcon brandIcon() {
     return bundledIcon("penwright");
+}
+
+QColor brandColor() {
+    return QColor(0x4a, 0x63, 0xe6);
 }
 
 } // namespace penwright::ui

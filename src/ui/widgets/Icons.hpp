@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <span>
 #include <string_view>
@@ -21,10 +22,17 @@ std::span<const SymbolIcon> symbolIcons();
 // a null icon.
 QIcon symbolIcon(std::string_view symbol);
 
+// The same icon in one colour (a green check, an orange pin, field kinds in the brand colour):
+// every opaque pixel takes `tint`, its coverage kept. Null for unknown symbols.
+QIcon symbolIcon(std::string_view symbol, const QColor& tint);
+
 // Our bundled drawing alone, ignoring the theme (the brand mark, tests).
 QIcon bundledIcon(std::string_view symbol);
 
 // The application's mark, at any size.
 QIcon brandIcon();
+
+// The blue of the mark, for accents that stand for Penwright itself.
+QColor brandColor();
 
 } // namespace penwright::ui
