@@ -166,12 +166,13 @@ void AppModel::updateSettings(const std::function<void(AppSettings&)>& edit) {
     if (settings.showDockIcon != before.showDockIcon) {
         env_.shell.setShowsDockIcon(settings.showDockIcon);
     }
-    if (settings.launchAtLogin != before.launchAtLogin) {
-        applyLaunchAtLogin();
-    }
     updateController_.automaticChecksEnabled = settings.automaticUpdateCheck;
     applyRetention(scheduler_.now());
     persist();
+    // After the save, whose success clears the error texts: a failure here must stay shown.
+    if (data_.settings.launchAtLogin != before.launchAtLogin) {
+        applyLaunchAtLogin();
+    }
 }
 
 void AppModel::applyLaunchAtLogin() {

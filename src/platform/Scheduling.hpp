@@ -41,6 +41,8 @@ public:
     ~ScopedTimer() { reset(); }
 
     explicit operator bool() const { return timer_ != 0; }
+    // Forgets the timer without cancelling it (from inside its own task, once it fired).
+    TimerId release() { return std::exchange(timer_, 0); }
     void reset() {
         if (timer_ != 0 && scheduler_ != nullptr) {
             scheduler_->cancel(std::exchange(timer_, 0));

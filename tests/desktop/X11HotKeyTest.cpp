@@ -1,5 +1,7 @@
 #include "platform/linux/X11HotKey.hpp"
 
+#include "platform/linux/X11Pasteboard.hpp"
+
 #include "desktop/DesktopTest.hpp"
 #include "support/RunProcess.hpp"
 
@@ -53,7 +55,7 @@ void PrintTo(const LockCase& lockCase, std::ostream* out) {
 class X11HotKeyLocks : public X11HotKeyDesktop, public ::testing::WithParamInterface<LockCase> {};
 
 TEST_P(X11HotKeyLocks, OnlyTheShortcutReachesTheHandlerWhateverTheLockKeys) {
-    X11HotKey hotKey(*x11);
+    X11HotKey hotKey(*x11, *scheduler);
     const auto result = hotKey.registerHotKey([&] { ++presses; });
     ASSERT_TRUE(result.success);
     EXPECT_FALSE(result.error);
@@ -73,12 +75,12 @@ INSTANTIATE_TEST_SUITE_P(Locks, X11HotKeyLocks,
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(X11HotKeyDesktop, AnotherClientsShortcutIsRefusedUntilItLetsGo) {
-    X11HotKey ours(*x11);
+    X11HotKey ours(*x11, *scheduler);
     ASSERT_TRUE(ours.registerHotKey([&] { ++presses; }).success);
 
     const auto otherConnection = X11Connection::open();
     ASSERT_NE(otherConnection, nullptr);
-    X11HotKey theirs(*otherConnection);
+    X11HotKey theirs(*otherConnection, *scheduler);
     int theirPresses = 0;
     const auto refused = theirs.registerHotKey([&] { ++theirPresses; });
     EXPECT_FALSE(refused.success);
@@ -108,7 +110,7 @@ TEST_F(X11HotKeyDesktop, APartlyRefusedGrabGivesBackWhatItGot) {
              GrabModeAsync, GrabModeAsync);
     XSync(other, False);
 
-    X11HotKey hotKey(*x11);
+    X11HotKey hotKey(*x11, *scheduler);
     const auto refused = hotKey.registerHotKey([&] { ++presses; });
     EXPECT_FALSE(refused.success);
     EXPECT_EQ(refused.error, HotKeyRegistering::alreadyRegisteredStatus);
@@ -120,7 +122,7 @@ TEST_F(X11HotKeyDesktop, APartlyRefusedGrabGivesBackWhatItGot) {
     // A third client can take every combination but the one the other still holds.
     const auto thirdConnection = X11Connection::open();
     ASSERT_NE(thirdConnection, nullptr);
-    X11HotKey third(*thirdConnection);
+    X11HotKey third(*thirdConnection, *scheduler);
     EXPECT_EQ(third.registerHotKey([] {}).error, HotKeyRegistering::alreadyRegisteredStatus);
     XUngrabKey(other, keyCode, Mod4Mask | ShiftMask | LockMask, otherConnection->rootWindow());
     XSync(other, False);
@@ -128,7 +130,7 @@ TEST_F(X11HotKeyDesktop, APartlyRefusedGrabGivesBackWhatItGot) {
 }
 
 TEST_F(X11HotKeyDesktop, UnregisteringStopsTheHandlerEvenFromInsideIt) {
-    X11HotKey hotKey(*x11);
+    X11HotKey hotKey(*x11, *scheduler);
     ASSERT_TRUE(hotKey
                     .registerHotKey([&] {
                         ++presses;
@@ -146,6 +148,26 @@ TEST_F(X11HotKeyDesktop, UnregisteringStopsTheHandlerEvenFromInsideIt) {
     typeKeys({"super+shift+v"});
     EXPECT_TRUE(runUntil([&] { return again == 1; }));
     EXPECT_EQ(presses, 1);
+}
+
+TEST_F(X11HotKeyDesktop, APressDuringAClipboardReadIsHandledAfterTheReadFromTheMainLoop) {
+    // An owner that never answers keeps the read waiting for its whole timeout.
+    const auto ownerConnection = X11Connection::open();
+    ASSERT_NE(ownerConnection, nullptr);
+    Display* owner = ownerConnection->display();
+    const Window window = XCreateSimpleWindow(owner, ownerConnection->rootWindow(), 0, 0, 1, 1, 0,
+                                              0, 0);
+    XSetSelectionOwner(owner, ownerConnection->atom("CLIPBOARD"), window, CurrentTime);
+    XSync(owner, False);
+
+    linux_platform::X11Pasteboard clipboard(*x11, std::chrono::milliseconds(1500));
+    X11HotKey hotKey(*x11, *scheduler);
+    ASSERT_TRUE(hotKey.registerHotKey([&] { ++presses; }).success);
+    typeKeys({"super+shift+v"});
+    // The press reaches our connection while the read waits for the owner.
+    EXPECT_FALSE(clipboard.string());
+    EXPECT_EQ(presses, 0) << "the shortcut's handler ran inside the clipboard read";
+    EXPECT_TRUE(runUntil([&] { return presses == 1; }));
 }
 
 } // namespace

@@ -435,6 +435,14 @@ TEST_F(AppModelTest, LoginItemFailureIsReported) {
     EXPECT_FALSE(m.vaultError());
     EXPECT_EQ(m.data().activeProfileID, m.data().profiles[0].id);
     EXPECT_FALSE(m.authenticator().isUnlocked());
+
+    // From the settings too: the save that follows the change must not wipe the failure.
+    loginItems.unregisterFailure = "autostart folder is read-only";
+    m.updateSettings([](AppSettings& edited) { edited.launchAtLogin = false; });
+    EXPECT_EQ(m.storeError(),
+              "Launch at login could not be changed: autostart folder is read-only");
+    EXPECT_FALSE(m.data().settings.launchAtLogin) << "the setting stays as the user chose it";
+    EXPECT_FALSE(savedData().settings.launchAtLogin);
 }
 
 void writeLegacy(const std::filesystem::path& path, const std::string& name,

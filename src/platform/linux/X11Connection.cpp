@@ -3,6 +3,7 @@
 #include "platform/linux/X11ErrorTrap.hpp"
 
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <glib.h>
 #include <vector>
 
@@ -19,12 +20,13 @@ struct XSource {
 gboolean prepare(GSource* source, gint* timeout) {
     *timeout = -1;
     auto* x = reinterpret_cast<XSource*>(source);
-    return XPending(x->connection->display()) > 0;
+    return x->connection->hasHeldEvents() || XPending(x->connection->display()) > 0;
 }
 
 gboolean check(GSource* source) {
     auto* x = reinterpret_cast<XSource*>(source);
-    return (x->poll.revents & G_IO_IN) != 0 || XPending(x->connection->display()) > 0;
+    return (x->poll.revents & G_IO_IN) != 0 || x->connection->hasHeldEvents() ||
+           XPending(x->connection->display()) > 0;
 }
 
 gboolean dispatch(GSource* source, GSourceFunc, gpointer) {
@@ -86,9 +88,14 @@ std::string X11Connection::atomName(unsigned long atom) {
     return copy;
 }
 
-int X11Connection::addHandler(Handler handler) {
+struct X11Connection::HeldEvent {
+    XEvent event;
+    std::vector<int> seen; // handlers that had it during the wait
+};
+
+int X11Connection::addHandler(Handler handler, During during) {
     const int id = nextHandler_++;
-    handlers_[id] = std::move(handler);
+    handlers_[id] = Registration{std::move(handler), during};
     return id;
 }
 
@@ -96,20 +103,52 @@ void X11Connection::removeHandler(int id) {
     handlers_.erase(id);
 }
 
+bool X11Connection::offer(XEvent& event, bool waiting, std::vector<int>* seen) {
+    // Handlers may add or remove handlers while running; iterate over a snapshot of ids.
+    std::vector<int> ids;
+    for (const auto& [id, registration] : handlers_) {
+        ids.push_back(id);
+    }
+    for (int id : ids) {
+        const auto it = handlers_.find(id);
+        if (it == handlers_.end() || (waiting && it->second.during != During::waits)) {
+            continue;
+        }
+        if (!waiting && seen != nullptr &&
+            std::find(seen->begin(), seen->end(), id) != seen->end()) {
+            continue;
+        }
+        if (waiting && seen != nullptr) {
+            seen->push_back(id);
+        }
+        // Copied: the handler may remove itself.
+        const Handler handler = it->second.handler;
+        if (handler(event)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void X11Connection::dispatchPending() {
+    while (!held_.empty()) {
+        HeldEvent held = std::move(held_.front());
+        held_.pop_front();
+        offer(held.event, false, &held.seen);
+    }
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
-        // Handlers may add or remove handlers while running; iterate over a snapshot of ids.
-        std::vector<int> ids;
-        for (const auto& [id, handler] : handlers_) {
-            ids.push_back(id);
-        }
-        for (int id : ids) {
-            const auto it = handlers_.find(id);
-            if (it != handlers_.end() && it->second(event)) {
-                break;
-            }
+        offer(event, false, nullptr);
+    }
+}
+
+void X11Connection::dispatchDuringWait() {
+    while (XPending(display_) > 0) {
+        HeldEvent held;
+        XNextEvent(display_, &held.event);
+        if (!offer(held.event, true, &held.seen)) {
+            held_.push_back(std::move(held));
         }
     }
 }

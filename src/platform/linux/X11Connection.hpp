@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,18 +31,36 @@ public:
 
     // A handler answers true when it consumed the event.
     using Handler = std::function<bool(XEvent&)>;
-    int addHandler(Handler handler);
+    // Whether a handler also runs while code blocks waiting for the server (a clipboard read):
+    // only the selection protocol's own handlers must; anything that reaches the application
+    // (a shortcut, an activation) waits for the main loop, so no handler runs inside another.
+    enum class During { mainLoopOnly, waits };
+    int addHandler(Handler handler, During during = During::mainLoopOnly);
     void removeHandler(int id);
 
-    // Reads and dispatches whatever events are queued (also called by the main loop).
+    // Reads and dispatches whatever events are queued, to every handler (the main loop, and
+    // threads that own their connection).
     void dispatchPending();
+    // Inside a blocking wait: events go only to handlers that run during waits; the others see
+    // them when the main loop next dispatches, in order.
+    void dispatchDuringWait();
+    bool hasHeldEvents() const { return !held_.empty(); }
 
 private:
     X11Connection(::Display* display, GMainContext* context);
 
+    struct Registration {
+        Handler handler;
+        During during;
+    };
+    struct HeldEvent;
+    // Offers `event` to the handlers allowed now, skipping those in `seen`; true when consumed.
+    bool offer(XEvent& event, bool waiting, std::vector<int>* seen);
+
     ::Display* display_;
     GSource* source_ = nullptr;
-    std::map<int, Handler> handlers_;
+    std::map<int, Registration> handlers_;
+    std::deque<HeldEvent> held_;
     std::map<std::string, unsigned long> atoms_;
     int nextHandler_ = 1;
 };

@@ -37,8 +37,9 @@ std::array<unsigned int, 4> lockCombinations(unsigned int numLock) {
 
 } // namespace
 
-X11HotKey::X11HotKey(X11Connection& connection, unsigned long keySym, unsigned int modifiers)
-    : connection_(connection), keySym_(keySym), modifiers_(modifiers) {}
+X11HotKey::X11HotKey(X11Connection& connection, Scheduling& scheduler, unsigned long keySym,
+                     unsigned int modifiers)
+    : connection_(connection), scheduler_(scheduler), keySym_(keySym), modifiers_(modifiers) {}
 
 X11HotKey::~X11HotKey() {
     unregisterHotKey();
@@ -75,10 +76,15 @@ HotKeyRegistering::Result X11HotKey::registerHotKey(std::function<void()> onPres
             (event.xkey.state & ~(LockMask | numLockMask_)) != modifiers_) {
             return false;
         }
-        if (event.type == KeyPress && onPressed_) {
-            // The handler may unregister (or replace) the shortcut while it runs.
-            const auto handler = onPressed_;
-            handler();
+        if (event.type == KeyPress && onPressed_ && !pendingPress_) {
+            pendingPress_ = ScopedTimer(scheduler_, scheduler_.schedule(0, [this] {
+                (void)pendingPress_.release();
+                // The handler may unregister (or replace) the shortcut while it runs.
+                const auto handler = onPressed_;
+                if (handler) {
+                    handler();
+                }
+            }));
         }
         return true;
     });
@@ -91,6 +97,7 @@ void X11HotKey::unregisterHotKey() {
         handlerId_ = 0;
     }
     onPressed_ = nullptr;
+    pendingPress_.reset();
     if (keyCode_ != 0) {
         ungrabAll();
         keyCode_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HotKey.hpp"
+#include "platform/Scheduling.hpp"
 
 #include <functional>
 
@@ -13,6 +14,9 @@ class X11Connection;
 // modifiers (CapsLock, NumLock) on top of the shortcut's own, or a switched-on lock key would
 // hide the shortcut. Another client holding any of those combinations refuses the whole
 // registration.
+//
+// A press is handed to the handler from the main loop, never from inside the X event dispatch
+// that read it: the handler opens windows and reads the clipboard, which dispatch events too.
 class X11HotKey final : public HotKeyRegistering {
 public:
     // Super+Shift+V.
@@ -21,8 +25,8 @@ public:
     // A keysym the keyboard cannot produce.
     static constexpr std::int32_t unmappedKeyStatus = -9870;
 
-    explicit X11HotKey(X11Connection& connection, unsigned long keySym = defaultKeySym,
-                       unsigned int modifiers = defaultModifiers);
+    X11HotKey(X11Connection& connection, Scheduling& scheduler,
+              unsigned long keySym = defaultKeySym, unsigned int modifiers = defaultModifiers);
     ~X11HotKey() override;
     X11HotKey(const X11HotKey&) = delete;
     X11HotKey& operator=(const X11HotKey&) = delete;
@@ -37,12 +41,14 @@ private:
     void ungrabAll();
 
     X11Connection& connection_;
+    Scheduling& scheduler_;
     unsigned long keySym_;
     unsigned int modifiers_;
     unsigned int keyCode_ = 0;
     unsigned int numLockMask_ = 0;
     int handlerId_ = 0;
     std::function<void()> onPressed_;
+    ScopedTimer pendingPress_; // a press waiting for the main loop
 };
 
 } // namespace penwright::linux_platform

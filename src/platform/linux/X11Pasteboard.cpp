@@ -53,7 +53,8 @@ X11Pasteboard::X11Pasteboard(X11Connection& connection, std::chrono::millisecond
         fixesEventBase_ = -1;
     }
     XFlush(display);
-    handlerId_ = connection_.addHandler([this](XEvent& event) { return handle(event); });
+    handlerId_ = connection_.addHandler([this](XEvent& event) { return handle(event); },
+                                        X11Connection::During::waits);
 }
 
 X11Pasteboard::~X11Pasteboard() {
@@ -169,7 +170,7 @@ std::optional<X11Pasteboard::Reply> X11Pasteboard::request(unsigned long selecti
     auto deadline = std::chrono::steady_clock::now() + timeout;
     std::size_t received = 0;
     while (!reply_.arrived) {
-        connection_.dispatchPending();
+        connection_.dispatchDuringWait();
         if (reply_.arrived) {
             break;
         }
@@ -239,7 +240,7 @@ unsigned long X11Pasteboard::serverTime() {
 std::int64_t X11Pasteboard::changeCount() {
     // Counts what the server already reported, even when the main loop has not run since.
     XSync(connection_.display(), False);
-    connection_.dispatchPending();
+    connection_.dispatchDuringWait();
     return changeCount_;
 }
 

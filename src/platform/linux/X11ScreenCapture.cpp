@@ -145,4 +145,11 @@ std::optional<Image> X11ScreenCapture::capture(const Display& display,
     return image;
 }
 
+bool X11ScreenCapture::canCapture() {
+    ::Display* x = connection_.display();
+    X11ErrorTrap trap(x);
+    XImagePtr pixel(XGetImage(x, connection_.rootWindow(), 0, 0, 1, 1, AllPlanes, ZPixmap));
+    return pixel && !trap.failed();
+}
+
 } // namespace penwright::linux_platform

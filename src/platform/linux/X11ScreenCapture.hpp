@@ -22,6 +22,10 @@ public:
     // The capture itself, synchronously: what captureImage() delivers.
     std::optional<Image> capture(const Display& display, const CaptureConfiguration& configuration);
 
+    // Whether the screen can be read at all (one pixel of the root window): on X11 nothing asks
+    // for permission, but a server may refuse (XACE policies, a Wayland session's XWayland).
+    bool canCapture();
+
 private:
     X11Connection& connection_;
     Scheduling& scheduler_;
