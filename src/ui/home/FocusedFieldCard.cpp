@@ -107,20 +107,25 @@ FocusedFieldCard::FocusedFieldCard(AppModel& model, QWidget* parent)
     commands->addStretch(1);
     content->addLayout(commands);
 
-    // How the last attempt ended.
-    auto* outcome = new QHBoxLayout;
+    // How the last attempt ended, on a quiet band of its own.
+    auto* outcomeBand = new QFrame(card);
+    outcomeBand->setObjectName(QStringLiteral("outcomeBand"));
+    outcomeBand->setStyleSheet(
+        QStringLiteral("QFrame#outcomeBand { background: palette(window); border-radius: 8px; }"));
+    auto* outcome = new QHBoxLayout(outcomeBand);
+    outcome->setContentsMargins(10, 6, 6, 6);
     outcome->setSpacing(8);
-    outcomeSymbol_ = new SymbolLabel({}, 18, card);
-    outcomeDetail_ = new QLabel(card);
+    outcomeSymbol_ = new SymbolLabel({}, 18, outcomeBand);
+    outcomeDetail_ = new QLabel(outcomeBand);
     outcomeDetail_->setAccessibleName(uiText("Last outcome"));
     outcomeDetail_->setWordWrap(true);
-    undo_ = commandButton("Undo", "arrow.uturn.backward", card);
+    undo_ = commandButton("Undo", "arrow.uturn.backward", outcomeBand);
     styleBordered(undo_);
     connect(undo_, &QPushButton::clicked, this, [this] { model_.undo(); });
     outcome->addWidget(outcomeSymbol_, 0, Qt::AlignVCenter);
     outcome->addWidget(outcomeDetail_, 1);
     outcome->addWidget(undo_);
-    content->addLayout(outcome);
+    content->addWidget(outcomeBand);
 
     details_ = new DecisionDetails(model_, card);
     content->addWidget(details_);

@@ -22,7 +22,9 @@ HomeView::HomeView(ModelSignals& signals, QWidget* parent) : QScrollArea(parent)
     setAccessibleName(uiText("Home"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Cards reflow down to their content's width; below that the page scrolls sideways rather
+    // than clipping buttons.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
