@@ -34,11 +34,11 @@ protected:
         17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 
     AppModel& makeModel() {
-        model = std::make_unique<AppModel>(
-            AppEnvironment{desktop.services(), hotKey, contacts, owner, sessionEvents, loginItems,
-                           systemSettings, relaunch, shell, toast, picker, [] { return true; },
-                           std::make_shared<FixedKeyProvider>(vaultKey), dir / "Penwright.vault",
-                           dir / "personal-profile.json"});
+        model = std::make_unique<AppModel>(AppEnvironment{
+            desktop.services(), hotKey, contacts, owner, sessionEvents, loginItems, systemSettings,
+            relaunch, shell, toast, picker, [this] { return screenCaptureAllowed; },
+            std::make_shared<FixedKeyProvider>(vaultKey), dir / "Penwright.vault",
+            dir / "personal-profile.json"});
         signals = std::make_unique<ui::ModelSignals>(*model);
         return *model;
     }
@@ -64,6 +64,7 @@ protected:
     sim::SimLoginItems loginItems;
     sim::SimSystemSettings systemSettings;
     sim::SimRelaunch relaunch;
+    bool screenCaptureAllowed = true; // what the screen-recording probe answers
     test_support::RecordingShell shell;
     test_support::RecordingToast toast;
     test_support::RecordingPicker picker;

@@ -1,0 +1,86 @@
+#include "ui/widgets/Styles.hpp"
+
+#include "ui/widgets/PlatformTexts.hpp"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+
+namespace penwright::ui {
+namespace {
+
+void scaleFont(QWidget* widget, double factor, QFont::Weight weight) {
+    QFont font = widget->font();
+    font.setPointSizeF(font.pointSizeF() * factor);
+    font.setWeight(weight);
+    widget->setFont(font);
+}
+
+// Style sheets draw from the palette, so dark themes keep their contrast.
+constexpr auto buttonBase = "QPushButton { border-radius: 7px; padding: 6px 14px; }";
+
+} // namespace
+
+QColor successColor() {
+    return {0x2e, 0xa0, 0x43};
+}
+
+QColor attentionColor() {
+    return {0xe0, 0x8a, 0x00};
+}
+
+void styleHeadline(QLabel* label) {
+    scaleFont(label, 1.15, QFont::DemiBold);
+}
+
+void styleCaption(QLabel* label) {
+    scaleFont(label, 0.9, QFont::Normal);
+    label->setForegroundRole(QPalette::PlaceholderText);
+}
+
+void styleSecondary(QLabel* label) {
+    label->setForegroundRole(QPalette::PlaceholderText);
+}
+
+void setButtonTitle(QAbstractButton* button, std::string_view title) {
+    const QString text = uiText(title);
+    button->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    button->setAccessibleName(text);
+}
+
+void styleProminent(QPushButton* button) {
+    button->setStyleSheet(
+        QString::fromLatin1(buttonBase) +
+        QStringLiteral("QPushButton { background: palette(highlight); color: "
+                       "palette(highlighted-text); border: 1px solid palette(highlight); "
+                       "font-weight: 600; }"
+                       "QPushButton:hover { border-color: palette(dark); }"
+                       "QPushButton:pressed { background: palette(dark); }"
+                       "QPushButton:disabled { background: palette(midlight); color: palette(mid); "
+                       "border-color: palette(midlight); }"));
+    button->setCursor(Qt::PointingHandCursor);
+}
+
+void styleBordered(QPushButton* button) {
+    button->setStyleSheet(
+        QString::fromLatin1(buttonBase) +
+        QStringLiteral("QPushButton { background: palette(button); color: palette(button-text); "
+                       "border: 1px solid palette(mid); }"
+                       "QPushButton:hover { border-color: palette(highlight); }"
+                       "QPushButton:pressed { background: palette(midlight); }"
+                       "QPushButton:disabled { color: palette(mid); border-color: "
+                       "palette(midlight); }"));
+    button->setCursor(Qt::PointingHandCursor);
+}
+
+void styleBorderless(QPushButton* button) {
+    button->setStyleSheet(
+        QString::fromLatin1(buttonBase) +
+        QStringLiteral("QPushButton { background: transparent; color: palette(highlight); "
+                       "border: none; font-weight: 600; }"
+                       "QPushButton:hover { background: palette(alternate-base); }"
+                       "QPushButton:disabled { color: palette(mid); }"));
+    button->setCursor(Qt::PointingHandCursor);
+}
+
+} // namespace penwright::ui
