@@ -34,11 +34,11 @@ protected:
         17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 
     AppModel& makeModel() {
-        model = std::make_unique<AppModel>(
-            AppEnvironment{desktop.services(), hotKey, contacts, owner, sessionEvents, loginItems,
-                           systemSettings, relaunch, shell, toast, picker, [] { return true; },
-                           std::make_shared<FixedKeyProvider>(vaultKey), dir / "Penwright.vault",
-                           dir / "personal-profile.json"});
+        model = std::make_unique<AppModel>(AppEnvironment{
+            desktop.services(), hotKey, contacts, owner, sessionEvents, loginItems, systemSettings,
+            relaunch, shell, toast, picker, [this] { return screenRecordingAllowed; },
+            std::make_shared<FixedKeyProvider>(vaultKey), dir / "Penwright.vault",
+            dir / "personal-profile.json"});
         signals = std::make_unique<ui::ModelSignals>(*model);
         return *model;
     }
@@ -54,6 +54,8 @@ protected:
     }
     void advance(double seconds) { desktop.scheduler().advance(seconds); }
 
+    // What the screen-recording check answers, at start and later.
+    bool screenRecordingAllowed = true;
     store_test::TempDir dir;
     sim::SimDesktop desktop;
     sim::SimApplication& browser = desktop.addApplication({101, "Browser", "org.example.browser"});
