@@ -62,6 +62,7 @@ ContactsStep::ContactsStep(AppModel& model, OnboardingState& state, QWidget* par
 
     loadButton_ = new QPushButton(symbolIcon("person.crop.circle.badge.plus"), QString(), this);
     loadButton_->setIconSize(QSize(18, 18));
+    loadButton_->setMinimumWidth(170);
     layout->addWidget(loadButton_, 0, Qt::AlignLeft);
     error_ = new QLabel(this);
     error_->setWordWrap(true);

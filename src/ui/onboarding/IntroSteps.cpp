@@ -45,6 +45,7 @@ QWidget* featureTile(const Feature& feature, QWidget* parent) {
     auto* tile = new Card(parent);
     tile->setFixedWidth(150);
     QVBoxLayout* content = tile->content();
+    content->setContentsMargins(8, 16, 8, 16);
     content->setSpacing(6);
     content->addWidget(symbolLabel(feature.symbol, 30, tile), 0, Qt::AlignHCenter);
     QLabel* title = strongText(feature.title, tile);
@@ -86,7 +87,8 @@ QWidget* makeWelcomeStep(QWidget* parent) {
                             "safely.",
                             page);
     text->setAlignment(Qt::AlignHCenter);
-    text->setMaximumWidth(610);
+    // Wrapping labels ask for little width; the paragraph keeps its reading measure.
+    text->setFixedWidth(610);
     layout->addWidget(text, 0, Qt::AlignHCenter);
     layout->addSpacing(8);
     auto* tiles = new QHBoxLayout;
