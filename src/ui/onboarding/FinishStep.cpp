@@ -48,7 +48,7 @@ int retentionIndex(RetentionPolicy policy) {
     return 0;
 }
 
-// Checks the one button whose id is `id`, or none when no button has it.
+// Checks `button` alone, or no button at all when it is null.
 void checkOnly(QButtonGroup* group, QAbstractButton* button) {
     const QSignalBlocker blocker(group);
     if (button != nullptr) {
