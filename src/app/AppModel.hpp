@@ -93,6 +93,8 @@ public:
     bool hasVaultContent() const;
     bool isStarted() const { return started_; }
     bool storeCanWrite() const { return storeCanWrite_; }
+    // The model's clock, for views that stamp the profiles they edit.
+    Instant now() const { return scheduler_.now(); }
 
     PermissionCenter& permissions() { return permissions_; }
     SessionAuthenticator& authenticator() { return authenticator_; }
@@ -142,6 +144,8 @@ public:
 
     // ---- profiles and contacts ----
     Task<void> loadContacts();
+    // Loads contacts without waiting for the answer (buttons).
+    void startLoadContacts();
     void importContact(const ContactSummary& contact, const Uuid& profileID);
     void replaceProfile(UserProfile profile);
     void setActiveProfile(const Uuid& id);

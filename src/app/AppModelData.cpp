@@ -25,6 +25,10 @@ Task<void> AppModel::loadContacts() {
     notify(ModelChange::contacts);
 }
 
+void AppModel::startLoadContacts() {
+    tasks_.spawn(loadContacts());
+}
+
 void AppModel::importContact(const ContactSummary& contact, const Uuid& profileID) {
     const auto profile = std::find_if(data_.profiles.begin(), data_.profiles.end(),
                                       [&](const UserProfile& p) { return p.id == profileID; });

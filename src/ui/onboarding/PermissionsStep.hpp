@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace penwright {
+class PermissionCenter;
+}
+
+namespace penwright::ui {
+
+// Asks for Accessibility and Screen Recording, one card each; neither is needed to go on.
+class PermissionsStep final : public QWidget {
+    Q_OBJECT
+public:
+    PermissionsStep(PermissionCenter& permissions, QWidget* parent);
+
+    // Reads the permission states again.
+    void showPermissions();
+
+private:
+    struct PermissionCard {
+        QLabel* symbol = nullptr;
+        QLabel* note = nullptr;
+        QPushButton* button = nullptr;
+    };
+
+    PermissionCard addCard(const char* title, const char* detail);
+    void showCard(PermissionCard& card, const char* symbol, const char* title, bool granted,
+                  const char* buttonText, const char* note);
+
+    PermissionCenter& permissions_;
+    PermissionCard accessibility_;
+    PermissionCard screenRecording_;
+};
+
+} // namespace penwright::ui
