@@ -89,6 +89,15 @@ FillToastPanel::FillToastPanel(QWidget* parent)
     undoButton_->setAccessibleName(uiText("Undo"));
     undoButton_->setToolTip(uiText("Undo (Command-Z)"));
     undoButton_->setFocusPolicy(Qt::NoFocus);
+    undoButton_->setObjectName(QStringLiteral("toastUndo"));
+    undoButton_->setStyleSheet(
+        QStringLiteral(
+            "QPushButton#toastUndo { border: 1px solid palette(mid); border-radius: 7px; "
+            "padding: 4px 14px; background: palette(base); color: %1; "
+            "font-weight: 600; }"
+            "QPushButton#toastUndo:hover { border-color: %1; }"
+            "QPushButton#toastUndo:pressed { background: palette(midlight); }")
+            .arg(panels::brandAccent().name()));
     row->addWidget(undoButton_);
     connect(undoButton_, &QPushButton::clicked, this, [this] { runUndo(); });
     // The toast never has the keyboard: Ctrl+Z counts while any window of ours has it, and only
