@@ -170,11 +170,15 @@ TEST_F(DBusServiceTest, PropertiesChangedFollowsTheStatusOnly) {
                                &recorder, SLOT(record(QString, QVariantMap, QStringList))));
 
     m.setPaused(true);
-    ASSERT_TRUE(runUntil([&] { return recorder.changes.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return !recorder.changes.empty(); }));
     // A change the status does not show is not announced: the next signal is the resume.
     m.updateSettings([](AppSettings& s) { s.historyLimit = 100; });
     m.setPaused(false);
-    ASSERT_TRUE(runUntil([&] { return recorder.changes.size() >= 2; }));
+    const auto resumed = [&] {
+        return recorder.changes.size() >= 2 &&
+               !asMap(recorder.changes.back().value("Status")).value("paused").toBool();
+    };
+    ASSERT_TRUE(runUntil(resumed));
     EXPECT_EQ(recorder.changes.size(), 2u);
     for (const QString& interface : recorder.interfaces) {
         EXPECT_EQ(interface, interfaceName);
