@@ -131,8 +131,10 @@ bool claimInstanceOrActivate(QDBusConnection connection) {
     }
     const QDBusMessage activate = QDBusMessage::createMethodCall(
         appbus::serviceName, appbus::objectPath, appbus::interfaceName, "Activate");
-    // With the GUI loop running, so that an owner in this very process (tests) can answer.
-    connection.call(activate, QDBus::BlockWithGui);
+    // With the GUI loop running, so that an owner in this very process (tests) can answer; a
+    // hung owner holds the newcomer up for at most the timeout.
+    constexpr int activateTimeoutMs = 10'000;
+    connection.call(activate, QDBus::BlockWithGui, activateTimeoutMs);
     return false;
 }
 

@@ -22,11 +22,11 @@ class ModelSignals;
 //   Status  a{sv}, read-only: paused (b), activeProfile (s, display name), lastOutcome (s, the
 //           fixed message), onboardingCompleted (b); PropertiesChanged is sent when it changes.
 //
-// Nothing it answers carries a profile or clipboard value. Calls from another Unix user are
-// refused with AccessDenied.
+// Nothing it answers carries a profile or clipboard value. Method calls from another Unix user
+// are refused with AccessDenied.
 class DBusService final : public QObject, protected QDBusContext {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.penwright.app")
+    Q_CLASSINFO("D-Bus Interface", "com.penwright.app") // appbus::interfaceName
     Q_PROPERTY(QVariantMap Status READ status)
 
 public:
