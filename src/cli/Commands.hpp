@@ -8,6 +8,8 @@ namespace penwright::cli {
 
 // Exit statuses shared by every command.
 inline constexpr int exitOk = 0;
+// The running Penwright cannot be reached (no session bus, not running) or refused the call.
+inline constexpr int exitAppUnreachable = 1;
 inline constexpr int exitInvalidInput = 2;
 inline constexpr int exitUsage = 64;
 // The desktop the command needs is not there (no X display) or did not answer in time.
@@ -34,5 +36,6 @@ int vaultCommand(const Arguments& args, Io& io);
 int inspectCommand(const Arguments& args, Io& io);
 int fillCommand(const Arguments& args, Io& io);
 int accessibilityCommand(const Arguments& args, Io& io);
+int appCommand(const Arguments& args, Io& io);
 
 } // namespace penwright::cli

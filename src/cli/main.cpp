@@ -47,6 +47,11 @@ constexpr CommandEntry commands[] = {
      "accessibility [--enable]            whether Penwright may read other applications "
      "(--enable:\n"
      "                                      switch it on) and the windowed ones it cannot see"},
+    {"app", appCommand,
+     "app activate|smart-paste|fill|fill-form|undo|pause|resume|status\n"
+     "                                    drive the running Penwright: show its window, Smart\n"
+     "                                      Paste, fill the focused field or its form, undo,\n"
+     "                                      pause or resume, or print its status"},
 };
 
 void printHelp(std::ostream& out) {
@@ -55,7 +60,9 @@ void printHelp(std::ostream& out) {
     for (const auto& command : commands) {
         out << "  " << command.usage << '\n';
     }
-    out << "\nExit status: 0 success, 2 invalid input, 64 wrong usage, 69 no desktop.\n";
+    out << "\nExit status: 0 success, 1 Penwright not running or unreachable (app), 2 invalid "
+           "input,\n"
+           "64 wrong usage, 69 no desktop.\n";
 }
 
 } // namespace
