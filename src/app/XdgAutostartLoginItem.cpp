@@ -108,7 +108,8 @@ XdgAutostartLoginItem::desktopEntry(std::string_view executablePath) {
            "Name=Penwright\n"
            "Exec=" +
            execArgument(executablePath) +
-           "\n"
+           // Started at login, Penwright stays in the tray until the user opens it.
+           " --hidden\n"
            "X-GNOME-Autostart-enabled=true\n";
 }
 

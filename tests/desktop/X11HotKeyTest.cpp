@@ -1,8 +1,7 @@
 #include "platform/linux/X11HotKey.hpp"
 
-#include "platform/linux/X11Pasteboard.hpp"
-
 #include "desktop/DesktopTest.hpp"
+#include "platform/linux/X11Pasteboard.hpp"
 #include "support/RunProcess.hpp"
 
 #include <X11/Xlib.h>
@@ -155,8 +154,8 @@ TEST_F(X11HotKeyDesktop, APressDuringAClipboardReadIsHandledAfterTheReadFromTheM
     const auto ownerConnection = X11Connection::open();
     ASSERT_NE(ownerConnection, nullptr);
     Display* owner = ownerConnection->display();
-    const Window window = XCreateSimpleWindow(owner, ownerConnection->rootWindow(), 0, 0, 1, 1, 0,
-                                              0, 0);
+    const Window window =
+        XCreateSimpleWindow(owner, ownerConnection->rootWindow(), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(owner, ownerConnection->atom("CLIPBOARD"), window, CurrentTime);
     XSync(owner, False);
 

@@ -89,7 +89,7 @@ TEST_P(ExecLineTest, QuotesAndEscapesTheProgramPath) {
                       "Type=Application\n"
                       "Name=Penwright\n" +
                           GetParam().execLine +
-                          "\n"
+                          " --hidden\n"
                           "X-GNOME-Autostart-enabled=true\n");
 }
 

@@ -25,14 +25,12 @@ AppActions::AppActions(ModelSignals& signals, ShellCommands commands, QObject* p
     : QObject(parent), signals_(signals) {
     AppModel& model = signals.model();
     openWindow_ = makeAction(this, "Open Penwright", "macwindow", commands.openWindow);
-    smartPaste_ = makeAction(this, "Smart Paste", "text.insert", [&model] {
-        model.showSmartPaste();
-    });
+    smartPaste_ =
+        makeAction(this, "Smart Paste", "text.insert", [&model] { model.showSmartPaste(); });
     smartPaste_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
     // Menus show what follows a tab as the shortcut; the desktop-wide one is not a Qt shortcut.
-    smartPasteAnywhere_ = makeAction(this, "Smart Paste", "text.insert", [&model] {
-        model.showSmartPaste();
-    });
+    smartPasteAnywhere_ =
+        makeAction(this, "Smart Paste", "text.insert", [&model] { model.showSmartPaste(); });
     smartPasteAnywhere_->setText(uiText("Smart Paste") + QLatin1Char('\t') +
                                  smartPasteShortcutText());
     fillFocusedField_ = makeAction(this, "Fill Focused Field", "rectangle.and.pencil.and.ellipsis",
@@ -41,8 +39,8 @@ AppActions::AppActions(ModelSignals& signals, ShellCommands commands, QObject* p
     fillForm_ = makeAction(this, "Fill Recognized Blank Fields", "list.bullet.rectangle",
                            [&model] { model.startFillForm(); });
     fillForm_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return));
-    undo_ = makeAction(this, "Undo Last Autofill", "arrow.uturn.backward",
-                       [&model] { model.undo(); });
+    undo_ =
+        makeAction(this, "Undo Last Autofill", "arrow.uturn.backward", [&model] { model.undo(); });
     undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
     pause_ = makeAction(this, "Pause Penwright", "pause.fill", [&model] { model.togglePaused(); });
     pause_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));

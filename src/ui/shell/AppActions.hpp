@@ -3,7 +3,6 @@
 #include "app/ModelObservers.hpp"
 
 #include <QObject>
-
 #include <functional>
 
 class QAction;

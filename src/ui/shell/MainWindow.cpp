@@ -25,8 +25,8 @@ namespace {
 // An alert with one "OK" button whose dismissal, by any means, runs `dismissed`.
 QMessageBox* openAlert(QWidget* parent, std::string_view title, const QString& message,
                        std::function<void()> dismissed) {
-    auto* alert = new QMessageBox(QMessageBox::Warning, uiText(title), message,
-                                  QMessageBox::Ok, parent);
+    auto* alert =
+        new QMessageBox(QMessageBox::Warning, uiText(title), message, QMessageBox::Ok, parent);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setAccessibleName(uiText(title));
     alert->button(QMessageBox::Ok)->setAccessibleName(QStringLiteral("OK"));
@@ -137,6 +137,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    Q_EMIT shown();
     presentOnboardingIfNeeded();
     presentAlerts();
 }

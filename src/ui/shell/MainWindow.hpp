@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
-
 #include <functional>
 
 class QStackedWidget;
@@ -29,8 +28,7 @@ public:
         std::function<QDialog*(QWidget* parent)> onboarding; // a new onboarding sheet
     };
 
-    MainWindow(ModelSignals& signals, AppActions& actions, Parts parts,
-               QWidget* parent = nullptr);
+    MainWindow(ModelSignals& signals, AppActions& actions, Parts parts, QWidget* parent = nullptr);
 
     void select(AppSection section);
     AppSection selection() const;
@@ -39,6 +37,9 @@ public:
 
     // Shows the window (and the onboarding sheet it needs) and raises it.
     void present();
+
+Q_SIGNALS:
+    void shown();
 
 protected:
     // Closing only hides: Penwright keeps running in the tray (or for its D-Bus commands).

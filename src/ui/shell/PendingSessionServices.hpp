@@ -14,7 +14,9 @@ public:
     static constexpr const char* reason =
         "Unlocking with your login password is not available in this version yet.";
 
-    Expected<Done, std::string> canAuthenticate() override { return unexpected(std::string(reason)); }
+    Expected<Done, std::string> canAuthenticate() override {
+        return unexpected(std::string(reason));
+    }
     void authenticate(const std::string&, const std::string&,
                       std::function<void(Expected<bool, std::string>)> done) override {
         done(unexpected(std::string(reason)));

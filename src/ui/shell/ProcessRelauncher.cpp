@@ -5,7 +5,6 @@
 #include <QMetaObject>
 #include <QProcess>
 #include <QThread>
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -53,7 +52,8 @@ bool isRunning(pid_t pid) {
 } // namespace
 
 bool waitForPredecessor(const QStringList& arguments, double timeoutSeconds) {
-    const qsizetype at = arguments.indexOf(QString::fromLatin1(ProcessRelauncher::afterProcessOption));
+    const qsizetype at =
+        arguments.indexOf(QString::fromLatin1(ProcessRelauncher::afterProcessOption));
     if (at < 0 || at + 1 >= arguments.size()) {
         return true;
     }
@@ -62,8 +62,8 @@ bool waitForPredecessor(const QStringList& arguments, double timeoutSeconds) {
     if (!ok || pid <= 0) {
         return true;
     }
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration<double>(timeoutSeconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (isRunning(pid)) {
         if (std::chrono::steady_clock::now() >= deadline) {
             return false;

@@ -88,9 +88,9 @@ void Sidebar::select(AppSection section) {
 
 void Sidebar::refresh() {
     const bool paused = signals_.model().isPaused();
-    statusDot_->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                                  .arg(paused ? QStringLiteral("#f29111")
-                                              : QStringLiteral("#34c759")));
+    statusDot_->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 4px;")
+            .arg(paused ? QStringLiteral("#f29111") : QStringLiteral("#34c759")));
     statusDot_->setAccessibleName(paused ? QStringLiteral("orange") : QStringLiteral("green"));
     statusText_->setText(uiText(paused ? "Paused" : "Private and active"));
 }

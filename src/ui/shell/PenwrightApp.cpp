@@ -1,0 +1,176 @@
+#include "ui/shell/PenwrightApp.hpp"
+
+#include "app/AppModel.hpp"
+#include "app/InstanceLock.hpp"
+#include "app/VCardDirectoryContacts.hpp"
+#include "app/XdgAutostartLoginItem.hpp"
+#include "platform/linux/AtspiAccessibility.hpp"
+#include "platform/linux/GlibScheduler.hpp"
+#include "platform/linux/KeychainKeyProvider.hpp"
+#include "platform/linux/TesseractRecognizer.hpp"
+#include "platform/linux/X11Connection.hpp"
+#include "platform/linux/X11HotKey.hpp"
+#include "platform/linux/X11Keyboard.hpp"
+#include "platform/linux/X11Pasteboard.hpp"
+#include "platform/linux/X11ScreenCapture.hpp"
+#include "platform/linux/X11WindowFocus.hpp"
+#include "platform/linux/X11Workspace.hpp"
+#include "store/DataDirectory.hpp"
+#include "ui/home/HomeView.hpp"
+#include "ui/onboarding/OnboardingSheet.hpp"
+#include "ui/panels/FillToastPanel.hpp"
+#include "ui/panels/SmartPastePanel.hpp"
+#include "ui/shell/AppActions.hpp"
+#include "ui/shell/DBusService.hpp"
+#include "ui/shell/DesktopShell.hpp"
+#include "ui/shell/MainWindow.hpp"
+#include "ui/shell/ModelSignals.hpp"
+#include "ui/shell/PendingSessionServices.hpp"
+#include "ui/shell/ProcessRelauncher.hpp"
+#include "ui/shell/TrayIcon.hpp"
+#include "ui/widgets/Icons.hpp"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+
+namespace penwright::ui {
+namespace {
+
+// How long the clipboard manager may take to copy what we own when we quit.
+constexpr std::chrono::milliseconds clipboardHandOverTimeout{2000};
+
+// The platform: the main loop, the X display, accessibility and the desktop's services.
+struct Desktop {
+    explicit Desktop(std::unique_ptr<linux_platform::X11Connection> connection)
+        : x11(std::move(connection)), accessibility(scheduler), workspace(*x11), keyboard(*x11),
+          pasteboard(*x11), screen(*x11, scheduler), recognizer(scheduler), hotKey(*x11, scheduler),
+          windowFocus(*x11, workspace, scheduler),
+          contacts(VCardDirectoryContacts::defaultDirectories()),
+          loginItems(
+              XdgAutostartLoginItem::defaultAutostartDirectory().value_or(std::filesystem::path()),
+              QCoreApplication::applicationFilePath().toStdString()),
+          relauncher(QCoreApplication::applicationFilePath(), {QStringLiteral("--hidden")}),
+          shell(*x11) {
+        accessibility.setFrontmostProcess([this] { return workspace.frontmostProcessId(); });
+    }
+
+    PlatformServices services() {
+        return PlatformServices{scheduler,  accessibility, workspace, accessibility,
+                                pasteboard, keyboard,      screen,    recognizer};
+    }
+
+    linux_platform::GlibScheduler scheduler; // Qt's loop is GLib's: one main thread for all
+    std::unique_ptr<linux_platform::X11Connection> x11;
+    linux_platform::AtspiAccessibility accessibility;
+    linux_platform::X11Workspace workspace;
+    linux_platform::X11Keyboard keyboard;
+    linux_platform::X11Pasteboard pasteboard;
+    linux_platform::X11ScreenCapture screen;
+    linux_platform::TesseractRecognizer recognizer; // loads its model on the first OCR
+    linux_platform::X11HotKey hotKey;               // Super+Shift+V
+    linux_platform::X11WindowFocus windowFocus;
+    VCardDirectoryContacts contacts;
+    XdgAutostartLoginItem loginItems;
+    UnavailableOwnerAuthentication ownerAuthentication;
+    UnobservedSessionEvents sessionEvents;
+    NoSettingsPages settingsPages;
+    ProcessRelauncher relauncher;
+    DesktopShell shell;
+};
+
+// The windows the model drives and the views over it.
+struct Interface {
+    explicit Interface(Desktop& desktop) : smartPaste(&desktop.windowFocus) {}
+
+    SmartPastePanel smartPaste;
+    FillToastPanel toast;
+};
+
+int fail(const QString& title, const QString& message) {
+    std::fprintf(stderr, "penwright: %s\n", message.toLocal8Bit().constData());
+    QMessageBox::critical(nullptr, title, message);
+    return 1;
+}
+
+} // namespace
+
+PenwrightApp::Options PenwrightApp::parse(const QStringList& arguments) {
+    Options options;
+    options.startHidden = arguments.contains(QStringLiteral("--hidden"));
+    return options;
+}
+
+int PenwrightApp::run(const Options& options) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.penwright.app"));
+    QApplication::setWindowIcon(brandIcon());
+
+    // One Penwright per data folder: two would overwrite each other's vault.
+    const std::filesystem::path dataDirectory = applicationDataDirectory();
+    auto lock = InstanceLock::acquire(dataDirectory);
+    if (!lock) {
+        return fail(QStringLiteral("Penwright"), QString::fromStdString(lock.error()));
+    }
+    auto x11 = linux_platform::X11Connection::open();
+    if (!x11) {
+        return fail(QStringLiteral("Penwright"),
+                    QStringLiteral("Penwright needs an X11 display (is DISPLAY set?)."));
+    }
+
+    Desktop desktop(std::move(x11));
+    Interface interface(desktop);
+    AppModel model(
+        AppEnvironment{desktop.services(), desktop.hotKey, desktop.contacts,
+                       desktop.ownerAuthentication, desktop.sessionEvents, desktop.loginItems,
+                       desktop.settingsPages, desktop.relauncher, desktop.shell, interface.toast,
+                       interface.smartPaste, [&desktop] { return desktop.screen.canCapture(); },
+                       std::make_shared<KeychainKeyProvider>(), std::nullopt, std::nullopt});
+    ModelSignals signals(model);
+
+    MainWindow* window = nullptr;
+    AppActions actions(signals, {[&window] { window->present(); }, [&window] { window->present(); },
+                                 [] { QCoreApplication::quit(); }});
+    MainWindow mainWindow(signals, actions,
+                          {new HomeView(signals), [&signals](QWidget* parent) -> QDialog* {
+                               return new OnboardingSheet(signals, parent);
+                           }});
+    window = &mainWindow;
+    desktop.shell.setMainWindow(&mainWindow);
+
+    std::unique_ptr<TrayIcon> tray;
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray = std::make_unique<TrayIcon>(signals, actions);
+        tray->icon()->show();
+    }
+    DBusService bus(signals, [&mainWindow] { mainWindow.present(); });
+
+    // Background capture and filling run whether or not a window is shown.
+    model.start();
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &mainWindow,
+                     [&model](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive) {
+                             model.permissions().refresh();
+                         }
+                     });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &mainWindow, [&] {
+        model.stop();
+        // What the user copied from us outlives us in the session's clipboard manager.
+        desktop.pasteboard.handOverToClipboardManager(clipboardHandOverTimeout);
+    });
+
+    const bool showWindow = !options.startHidden || !tray || !model.data().onboardingCompleted;
+    if (showWindow) {
+        mainWindow.present();
+    }
+    // X11 window managers forget the taskbar choice when a window is shown again.
+    QObject::connect(&mainWindow, &MainWindow::shown, &mainWindow,
+                     [&desktop] { desktop.shell.apply(); });
+    return QApplication::exec();
+}
+
+} // namespace penwright::ui
