@@ -8,6 +8,7 @@
 #
 # PENWRIGHT_TEST_WM=openbox runs the openbox window manager on the display first, as on a real
 # desktop (windows are then activated through it, and _NET_ACTIVE_WINDOW exists).
+# PENWRIGHT_TEST_KEYRING=1 also starts a Secret Service (gnome-keyring) with an unlocked keyring.
 #
 # Exits with the command's status; 77 (skipped, reason printed) when no X display can start.
 set -euo pipefail
@@ -56,6 +57,18 @@ if [[ "${1:-}" == --inside ]]; then
     exit 64
     ;;
   esac
+  # PENWRIGHT_TEST_KEYRING=1: a Secret Service with an unlocked login keyring (empty
+  # password), for the application's vault key.
+  if [[ "${PENWRIGHT_TEST_KEYRING:-}" == 1 ]]; then
+    echo "" | gnome-keyring-daemon --foreground --components=secrets --unlock \
+      >/dev/null 2>"$XDG_RUNTIME_DIR/keyring.log" &
+    for _ in $(seq 100); do
+      gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>/dev/null |
+        grep -q true && break
+      sleep 0.05
+    done
+  fi
   # Tells the desktop tests they run here.
   export PENWRIGHT_TEST_DESKTOP=1
   status=0

@@ -26,8 +26,12 @@ protected:
     }
     std::string text(const QString& name) {
         auto* label = named<QLabel>(view.get(), name);
-        return label != nullptr ? label->text().toStdString()
-                                : "<no label " + name.toStdString() + ">";
+        if (label == nullptr) {
+            return "<no label " + name.toStdString() + ">";
+        }
+        // Screen readers get a named label's text from its description.
+        EXPECT_EQ(label->accessibleDescription(), label->text()) << name.toStdString();
+        return label->text().toStdString();
     }
     bool shown(const QString& name) {
         return shownIn(named<QWidget>(view.get(), name), view.get());

@@ -1,6 +1,7 @@
 #include "ui/home/DecisionDetails.hpp"
 
 #include "app/AppModel.hpp"
+#include "ui/widgets/LabelValue.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
 #include "ui/widgets/Styles.hpp"
 
@@ -74,12 +75,14 @@ DecisionDetails::DecisionDetails(AppModel& model, QWidget* parent)
 void DecisionDetails::refresh() {
     const auto& field = model_.focusedField();
     const FillOutcome& outcome = model_.lastOutcome();
-    values_[0]->setText(field ? uiText(displayName(field->semanticType)) : uiText("Unknown"));
-    values_[1]->setText(orDash(field ? field->role : std::string()));
-    values_[2]->setText(orDash(outcome.sourceName.value_or(std::string())));
-    values_[3]->setText(uiText(outcome.usedOCR ? "Used for this fill" : "Not used"));
-    values_[4]->setText(field && !field->metadata.empty() ? QString::fromStdString(field->metadata)
-                                                          : uiText("No accessible metadata"));
+    setLabelValue(*values_[0],
+                  field ? uiText(displayName(field->semanticType)) : uiText("Unknown"));
+    setLabelValue(*values_[1], orDash(field ? field->role : std::string()));
+    setLabelValue(*values_[2], orDash(outcome.sourceName.value_or(std::string())));
+    setLabelValue(*values_[3], uiText(outcome.usedOCR ? "Used for this fill" : "Not used"));
+    setLabelValue(*values_[4], field && !field->metadata.empty()
+                                   ? QString::fromStdString(field->metadata)
+                                   : uiText("No accessible metadata"));
 }
 
 } // namespace penwright::ui

@@ -4,6 +4,7 @@
 #include "ui/home/DecisionDetails.hpp"
 #include "ui/widgets/Card.hpp"
 #include "ui/widgets/Icons.hpp"
+#include "ui/widgets/LabelValue.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
 #include "ui/widgets/Styles.hpp"
 #include "ui/widgets/SymbolLabel.hpp"
@@ -135,17 +136,17 @@ FocusedFieldCard::FocusedFieldCard(AppModel& model, QWidget* parent)
 void FocusedFieldCard::refresh() {
     const auto& field = model_.focusedField();
     const bool named = field && field->applicationName && !field->applicationName->empty();
-    headline_->setText(named ? QString::fromStdString(*field->applicationName)
-                             : uiText("Switch to a form and focus a blank field"));
+    setLabelValue(*headline_, named ? QString::fromStdString(*field->applicationName)
+                                    : uiText("Switch to a form and focus a blank field"));
     capsule_->setVisible(field.has_value());
     if (field) {
         const QColor accent = palette().color(QPalette::Highlight).darker(125);
         if (field->customTypeName) {
             capsuleSymbol_->setSymbol("tag.fill", accent);
-            capsuleText_->setText(QString::fromStdString(*field->customTypeName));
+            setLabelValue(*capsuleText_, QString::fromStdString(*field->customTypeName));
         } else {
             capsuleSymbol_->setSymbol(systemImage(field->semanticType), accent);
-            capsuleText_->setText(uiText(displayName(field->semanticType)));
+            setLabelValue(*capsuleText_, uiText(displayName(field->semanticType)));
         }
     }
 
@@ -160,7 +161,7 @@ void FocusedFieldCard::refresh() {
     } else {
         outcomeSymbol_->setSymbol("info.circle", palette().color(QPalette::PlaceholderText));
     }
-    outcomeDetail_->setText(uiText(last.detail()));
+    setLabelValue(*outcomeDetail_, uiText(last.detail()));
     undo_->setVisible(model_.canUndo());
     details_->refresh();
 }

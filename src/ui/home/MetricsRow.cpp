@@ -2,6 +2,7 @@
 
 #include "app/AppModel.hpp"
 #include "ui/widgets/Card.hpp"
+#include "ui/widgets/LabelValue.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
 #include "ui/widgets/Styles.hpp"
 #include "ui/widgets/SymbolLabel.hpp"
@@ -68,7 +69,7 @@ void MetricsRow::refresh() {
         static_cast<qsizetype>(model_.data().learnedMappings.size()),
         static_cast<qsizetype>(profile.populatedValueCount())};
     for (std::size_t i = 0; i < counts.size(); ++i) {
-        values_[i]->setText(QString::number(counts[i]));
+        setLabelValue(*values_[i], QString::number(counts[i]));
     }
     profileSymbol_->setSymbol(systemImage(profile.kind), palette().color(QPalette::Highlight));
 }

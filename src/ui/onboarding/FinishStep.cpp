@@ -122,15 +122,23 @@ FinishStep::FinishStep(OnboardingState& state, QWidget* parent)
     layout->addLayout(statusRow);
     layout->addStretch(1);
 
-    connect(retention_, &QButtonGroup::idClicked, this, [this](int id) {
+    // Toggled, not clicked: assistive technology toggles a radio button without a click.
+    connect(retention_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (!checked) {
+            return;
+        }
         state_.retention = allCases<RetentionPolicy>()[static_cast<std::size_t>(id)];
         showStatus();
         Q_EMIT changed();
     });
-    connect(profiles_, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* button) {
-        state_.activeProfileID = button == personal_ ? state_.personal.id : state_.work.id;
-        Q_EMIT changed();
-    });
+    connect(profiles_, &QButtonGroup::buttonToggled, this,
+            [this](QAbstractButton* button, bool checked) {
+                if (!checked) {
+                    return;
+                }
+                state_.activeProfileID = button == personal_ ? state_.personal.id : state_.work.id;
+                Q_EMIT changed();
+            });
     connect(launchAtLogin_, &QCheckBox::toggled, this, [this](bool on) {
         state_.launchAtLogin = on;
         Q_EMIT changed();

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <array>
 
@@ -75,7 +76,9 @@ QWidget* ProfilesStep::profileCard(bool personal) {
         // Both cards hold an e-mail and a phone field: the card's name keeps them apart.
         edit->setAccessibleName(uiText(spec.title) + QLatin1Char(' ') + label);
         form->addRow(secondaryText(displayName(type), card), edit);
-        connect(edit, &QLineEdit::textEdited, this, [this, personal, type](const QString& text) {
+        // Any change but our own showing of the profile: typed, pasted, or written by assistive
+        // technology (which does not count as "edited").
+        connect(edit, &QLineEdit::textChanged, this, [this, personal, type](const QString& text) {
             profile(personal).setValue(text.toStdString(), type, model_.now());
         });
         fields_.push_back(Field{personal, type, edit});
@@ -94,6 +97,7 @@ void ProfilesStep::showProfiles() {
         const auto value = values.find(field.type);
         const QString text = value == values.end() ? QString() : qText(value->second);
         if (field.edit->text() != text) {
+            const QSignalBlocker quiet(field.edit);
             field.edit->setText(text);
         }
     }

@@ -36,7 +36,9 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <glib-unix.h>
 
 namespace penwright::ui {
 namespace {
@@ -91,6 +93,23 @@ struct Interface {
     FillToastPanel toast;
 };
 
+// Quitting ends the loop directly (QCoreApplication::exit): Qt's quit() first asks every window
+// to close, and ours refuse (the main window only hides, onboarding cannot be dismissed).
+//
+// A session that ends (logout, `kill`) asks us to quit: save and hand the clipboard over as
+// when the user quits, from the main loop.
+void quitOnTerminationSignals() {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        g_unix_signal_add(
+            signal,
+            [](gpointer) -> gboolean {
+                QCoreApplication::exit(0);
+                return G_SOURCE_CONTINUE;
+            },
+            nullptr);
+    }
+}
+
 int fail(const QString& title, const QString& message) {
     std::fprintf(stderr, "penwright: %s\n", message.toLocal8Bit().constData());
     QMessageBox::critical(nullptr, title, message);
@@ -134,7 +153,7 @@ int PenwrightApp::run(const Options& options) {
 
     MainWindow* window = nullptr;
     AppActions actions(signals, {[&window] { window->present(); }, [&window] { window->present(); },
-                                 [] { QCoreApplication::quit(); }});
+                                 [] { QCoreApplication::exit(0); }});
     MainWindow mainWindow(signals, actions,
                           {new HomeView(signals), [&signals](QWidget* parent) -> QDialog* {
                                return new OnboardingSheet(signals, parent);
@@ -149,6 +168,7 @@ int PenwrightApp::run(const Options& options) {
     }
     DBusService bus(signals, [&mainWindow] { mainWindow.present(); });
 
+    quitOnTerminationSignals();
     // Background capture and filling run whether or not a window is shown.
     model.start();
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &mainWindow,

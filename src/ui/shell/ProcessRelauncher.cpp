@@ -29,8 +29,8 @@ void ProcessRelauncher::launchNewInstance(std::function<void(std::optional<std::
 }
 
 void ProcessRelauncher::terminate() {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "ui/widgets/PermissionBadge.hpp"
 
+#include "ui/widgets/LabelValue.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
 #include "ui/widgets/Styles.hpp"
 #include "ui/widgets/SymbolLabel.hpp"
@@ -56,7 +57,7 @@ void PermissionBadge::setState(PermissionState state, bool isReady) {
         tint = isReady ? successColor() : attentionColor();
     }
     symbol_->setSymbol(symbolFor(state, systemImage_, isReady), tint);
-    caption_->setText(uiText(captionFor(state, isReady)));
+    setLabelValue(*caption_, uiText(captionFor(state, isReady)));
 }
 
 const std::string& PermissionBadge::symbol() const {

@@ -1,0 +1,309 @@
+#!/usr/bin/python3
+"""Penwright as a new user meets it, driven through its own accessibility tree the way a screen
+reader would: first start with an empty data folder, onboarding, Super+Shift+V over the GTK test
+form, the panel near the field, Return fills, the toast, Undo empties the field, quit; a second
+start finds the profiles again, and a third launch hands over to the running one.
+
+Runs inside tests/desktop/session.sh with PENWRIGHT_TEST_WM=openbox and PENWRIGHT_TEST_KEYRING=1.
+Arguments: PENWRIGHT PENWRIGHT_CLI GTK_FORM. Values typed here are test fixtures; the script
+prints field kinds and states, never the values.
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+from gi.repository import Atspi  # noqa: E402
+
+PENWRIGHT, CLI, GTK_FORM = sys.argv[1:4]
+EMAIL = "jane@home.test"
+
+
+class Failure(Exception):
+    pass
+
+
+def wait(condition, what, timeout=20.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise Failure("timed out waiting for " + what)
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+    print("ok:", what, flush=True)
+
+
+def application(name):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        child = desktop.get_child_at_index(i)
+        if child is not None and child.get_name() == name:
+            return child
+    return None
+
+
+def has_state(node, state):
+    """Read afresh: libatspi caches states, and not every change reaches the cache."""
+    try:
+        node.clear_cache()
+        return node.get_state_set().contains(state)
+    except gi.repository.GLib.Error:
+        return False
+
+
+def showing(node):
+    return has_state(node, Atspi.StateType.SHOWING)
+
+
+def find_all(root, role, name=None):
+    """Every showing node below `root` with this role (and name)."""
+    found = []
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        try:
+            count = node.get_child_count()
+        except gi.repository.GLib.Error:
+            continue
+        for i in range(count):
+            try:
+                child = node.get_child_at_index(i)
+            except gi.repository.GLib.Error:
+                continue
+            if child is None or not showing(child):
+                continue
+            if child.get_role_name() == role and (name is None or child.get_name() == name):
+                found.append(child)
+            stack.append(child)
+    return found
+
+
+def find(root, role, name):
+    nodes = find_all(root, role, name)
+    return nodes[0] if nodes else None
+
+
+def labelled(root, text):
+    """The control a label names (GTK entries carry no name of their own, only the relation)."""
+    label = find(root, "label", text)
+    if label is None:
+        return None
+    for relation in label.get_relation_set():
+        if relation.get_relation_type() == Atspi.RelationType.LABEL_FOR:
+            return relation.get_target(0)
+    return None
+
+
+def find_panel(app):
+    for i in range(app.get_child_count()):
+        child = app.get_child_at_index(i)
+        if child is not None and child.get_name() == "Smart Paste" and showing(child):
+            return child
+    return None
+
+
+def find_toast(app):
+    """The toast: a top-level window of ours with an Undo button that is not the main window
+    (whose Home screen has an Undo button too)."""
+    for i in range(app.get_child_count()):
+        child = app.get_child_at_index(i)
+        if (child is not None and child.get_role_name() != "frame" and showing(child) and
+                find(child, "push button", "Undo")):
+            return child
+    return None
+
+
+def penwright():
+    return wait(lambda: application("Penwright"), "Penwright on the accessibility bus")
+
+
+def activate(node):
+    """Runs the node's press (buttons) or toggle (radio buttons, check boxes) action."""
+    actions = node.get_action_iface()
+    names = [actions.get_action_name(i) for i in range(actions.get_n_actions())]
+    for wanted in ("press", "toggle", "click"):
+        if wanted in [n.lower() for n in names]:
+            actions.do_action([n.lower() for n in names].index(wanted))
+            return
+    raise Failure("no press action among %r" % names)
+
+
+def press(root, role, name):
+    button = wait(lambda: find(root, role, name), "%s %r" % (role, name))
+    activate(button)
+    return button
+
+
+def cli(*arguments):
+    return subprocess.run([CLI, *arguments], capture_output=True, text=True, timeout=30)
+
+
+def status():
+    result = cli("app", "status")
+    if result.returncode != 0:
+        return {}
+    return dict(line.split(": ", 1) for line in result.stdout.splitlines() if ": " in line)
+
+
+def extents(node):
+    rect = node.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+    return rect.x, rect.y, rect.width, rect.height
+
+
+class Form:
+    """The GTK test form: prints "ready WINDOW" when shown, a JSON dump of its fields on
+    "dump"."""
+
+    def __init__(self):
+        self.process = subprocess.Popen([GTK_FORM], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline().split()
+        if not line or line[0] != "ready":
+            raise Failure("the GTK form did not start")
+        self.window = line[1]
+
+    def values(self):
+        self.process.stdin.write("dump\n")
+        self.process.stdin.flush()
+        return json.loads(self.process.stdout.readline())
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=10)
+
+
+def onboard(app):
+    sheet = wait(lambda: find(app, "dialog", "Set up Penwright"), "the onboarding sheet")
+    check(find(sheet, "push button", "Back") is None, "no Back button on the first step")
+
+    def forward(button, step):
+        # Qt presses a button a moment after the request (an animated click): wait for the
+        # step to change before pressing again.
+        press(sheet, "push button", button)
+        wait(lambda: find(sheet, "label", "Step %d of 6" % step), "step %d" % step)
+
+    for step in (2, 3, 4):  # welcome, privacy, permissions
+        forward("Continue", step)
+    forward("Skip / Continue", 5)  # contacts
+    email = wait(lambda: find(sheet, "text", "Personal Email"), "the personal e-mail field")
+    email.get_editable_text_iface().set_text_contents(EMAIL)
+    forward("Continue", 6)
+    start = wait(lambda: find(sheet, "push button", "Start Penwright"), "Start Penwright")
+    check(not has_state(start, Atspi.StateType.ENABLED),
+          "Start Penwright is disabled until a retention policy is chosen")
+    press(sheet, "radio button", "Weekly")
+    wait(lambda: has_state(start, Atspi.StateType.ENABLED),
+         "Start Penwright enabled")
+    activate(start)
+    wait(lambda: find(app, "dialog", "Set up Penwright") is None, "the sheet to close")
+    wait(lambda: status().get("onboarding") == "complete", "onboarding stored")
+    print("ok: onboarding completed through the accessibility tree", flush=True)
+
+
+def smart_paste_into_the_form(app):
+    form = Form()
+    try:
+        subprocess.run(["xdotool", "windowactivate", "--sync", form.window], check=True,
+                       timeout=10)
+        gtk = wait(lambda: application("penwright_gtk_form"), "the GTK form's accessibility")
+        field = wait(lambda: labelled(gtk, "Email"), "the form's e-mail field")
+        field.get_component_iface().grab_focus()
+        wait(lambda: has_state(field, Atspi.StateType.FOCUSED),
+             "focus in the e-mail field")
+        # Penwright reads the focus a moment later (its watcher and 2 s timer).
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "key", "super+shift+v"], check=True, timeout=10)
+        try:
+            panel = wait(lambda: find_panel(app), "the Smart Paste panel")
+        except Failure:
+            for i in range(app.get_child_count()):
+                child = app.get_child_at_index(i)
+                print("top level:", child.get_role_name(), repr(child.get_name()),
+                      showing(child), flush=True)
+            print("status:", status(), flush=True)
+            raise
+        fx, fy, fw, fh = extents(field)
+        px, py, pw, ph = extents(panel)
+        print("field at", (fx, fy, fw, fh), "panel at", (px, py, pw, ph), flush=True)
+        check(fy + fh <= py <= fy + fh + 80,
+              "the panel opens just below the field (its top 12 px under the field, plus the "
+              "window manager's frame)")
+        check(px < fx + fw and fx < px + pw, "the panel is beside the field horizontally")
+        wait(lambda: find(panel, "text", "Search profile and clipboard"), "the search field")
+        subprocess.run(["xdotool", "key", "Return"], check=True, timeout=10)
+        wait(lambda: form.values().get("email") == EMAIL, "the e-mail field filled")
+        print("ok: Return filled the field", flush=True)
+        toast = wait(lambda: find_toast(app), "the fill toast with Undo")
+        check(find(toast, "label", "Filled") is not None, "the toast says Filled")
+        press(toast, "push button", "Undo")
+        wait(lambda: form.values().get("email") == "", "Undo to empty the field")
+        print("ok: Undo emptied the field", flush=True)
+    finally:
+        form.close()
+
+
+def main():
+    data = tempfile.mkdtemp(prefix="penwright-e2e-")
+    os.environ["PENWRIGHT_DATA_DIR"] = data
+    first = subprocess.Popen([PENWRIGHT])
+    try:
+        app = penwright()
+        onboard(app)
+        smart_paste_into_the_form(app)
+    finally:
+        first.terminate()
+        code = first.wait(timeout=30)
+    check(code == 0, "Penwright quits cleanly when the session asks it to")
+    check(os.path.exists(os.path.join(data, "Penwright.vault")), "the vault was written")
+
+    second = subprocess.Popen([PENWRIGHT])
+    try:
+        app = wait(lambda: application("Penwright") if status() else None,
+                   "Penwright started again")
+        state = status()
+        check(state.get("onboarding") == "complete" and state.get("active profile") ==
+              "Personal", "the profiles are back after a restart (read with the keyring's key)")
+        values = wait(lambda: [label.get_description() for label in
+                               find_all(app, "label", "Profile values")
+                               if label.get_description()],
+                      "the Profile values count")
+        check(values == ["1"], "the personal e-mail is in the reloaded profile")
+        check(find(app, "dialog", "Set up Penwright") is None, "no onboarding the second time")
+
+        def visible_windows():
+            return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Penwright$"],
+                                  capture_output=True, text=True).stdout.split()
+
+        for window in wait(visible_windows, "the main window on screen"):
+            subprocess.run(["xdotool", "windowminimize", "--sync", window], timeout=10)
+        wait(lambda: not visible_windows(), "the main window minimized", timeout=10)
+        third = subprocess.run([PENWRIGHT], timeout=30)
+        check(third.returncode == 0, "a second launch exits at once")
+        wait(visible_windows, "the running Penwright brought forward")
+        print("ok: a second launch brought the running Penwright forward", flush=True)
+    finally:
+        second.terminate()
+        second.wait(timeout=30)
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        print("FAILED:", failure, flush=True)
+        sys.exit(1)
