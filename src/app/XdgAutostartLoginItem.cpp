@@ -130,6 +130,12 @@ Expected<Done, std::string> XdgAutostartLoginItem::registerLoginItem() {
     if (!entry) {
         return unexpected(entry.error());
     }
+    // Without a home folder there is no autostart folder; never write relative to wherever we
+    // were started.
+    if (!autostartDirectory_.is_absolute()) {
+        return unexpected(
+            std::string("There is no autostart folder (the home folder is unknown)."));
+    }
     std::error_code error;
     fs::create_directories(autostartDirectory_, error);
     if (error) {

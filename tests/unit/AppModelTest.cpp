@@ -437,12 +437,14 @@ TEST_F(AppModelTest, LoginItemFailureIsReported) {
     EXPECT_FALSE(m.authenticator().isUnlocked());
 
     // From the settings too: the save that follows the change must not wipe the failure.
-    loginItems.unregisterFailure = "autostart folder is read-only";
     m.updateSettings([](AppSettings& edited) { edited.launchAtLogin = false; });
+    EXPECT_FALSE(m.storeError()) << "the next successful save clears the old failure";
+    loginItems.registerFailure = "autostart folder is read-only";
+    m.updateSettings([](AppSettings& edited) { edited.launchAtLogin = true; });
     EXPECT_EQ(m.storeError(),
               "Launch at login could not be changed: autostart folder is read-only");
-    EXPECT_FALSE(m.data().settings.launchAtLogin) << "the setting stays as the user chose it";
-    EXPECT_FALSE(savedData().settings.launchAtLogin);
+    EXPECT_TRUE(m.data().settings.launchAtLogin) << "the setting stays as the user chose it";
+    EXPECT_TRUE(savedData().settings.launchAtLogin);
 }
 
 void writeLegacy(const std::filesystem::path& path, const std::string& name,

@@ -209,6 +209,11 @@ TEST(XdgAutostartLoginItem, FailuresDescribeWhatWentWrong) {
     const auto unregistered = stuck.unregisterLoginItem();
     ASSERT_FALSE(unregistered);
     EXPECT_THAT(unregistered.error(), testing::HasSubstr(stuck.entryPath().string()));
+
+    // No home folder, no autostart folder: nothing is written where the program was started.
+    XdgAutostartLoginItem homeless("", program);
+    EXPECT_FALSE(homeless.registerLoginItem());
+    EXPECT_FALSE(std::filesystem::exists(homeless.entryPath()));
 }
 
 } // namespace

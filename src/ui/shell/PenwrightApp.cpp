@@ -39,12 +39,23 @@
 #include <csignal>
 #include <cstdio>
 #include <glib-unix.h>
+#include <unistd.h>
 
 namespace penwright::ui {
 namespace {
 
 // How long the clipboard manager may take to copy what we own when we quit.
 constexpr std::chrono::milliseconds clipboardHandOverTimeout{2000};
+
+// The program the login item starts: the installed one when there is one, else this one (a
+// build folder).
+std::string loginProgram() {
+    const std::filesystem::path installed(PENWRIGHT_INSTALLED_PROGRAM);
+    if (::access(installed.c_str(), X_OK) == 0) {
+        return installed.string();
+    }
+    return QCoreApplication::applicationFilePath().toStdString();
+}
 
 // The platform: the main loop, the X display, accessibility and the desktop's services.
 struct Desktop {
@@ -55,7 +66,7 @@ struct Desktop {
           contacts(VCardDirectoryContacts::defaultDirectories()),
           loginItems(
               XdgAutostartLoginItem::defaultAutostartDirectory().value_or(std::filesystem::path()),
-              QCoreApplication::applicationFilePath().toStdString()),
+              loginProgram()),
           relauncher(QCoreApplication::applicationFilePath(), {QStringLiteral("--hidden")}),
           shell(*x11) {
         accessibility.setFrontmostProcess([this] { return workspace.frontmostProcessId(); });
