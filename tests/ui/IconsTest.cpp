@@ -4,6 +4,7 @@
 #include "model/EnumCases.hpp"
 #include "model/FieldType.hpp"
 #include "model/ProfileKind.hpp"
+#include "ui/widgets/Styles.hpp"
 
 #include <QImage>
 #include <QPixmap>

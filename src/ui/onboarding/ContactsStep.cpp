@@ -6,6 +6,7 @@
 #include "ui/widgets/Card.hpp"
 #include "ui/widgets/Icons.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
+#include "ui/widgets/Styles.hpp"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -63,11 +64,12 @@ ContactsStep::ContactsStep(AppModel& model, OnboardingState& state, QWidget* par
     loadButton_ = new QPushButton(symbolIcon("person.crop.circle.badge.plus"), QString(), this);
     loadButton_->setIconSize(QSize(18, 18));
     loadButton_->setMinimumWidth(170);
+    styleBordered(loadButton_);
     layout->addWidget(loadButton_, 0, Qt::AlignLeft);
     error_ = new QLabel(this);
     error_->setWordWrap(true);
     QPalette errorPalette = error_->palette();
-    errorPalette.setColor(QPalette::WindowText, QColor(0xc4, 0x2b, 0x1c));
+    errorPalette.setColor(QPalette::WindowText, errorColor());
     error_->setPalette(errorPalette);
     layout->addWidget(error_);
 
@@ -95,8 +97,9 @@ ContactsStep::ContactsStep(AppModel& model, OnboardingState& state, QWidget* par
     fields->addRow(secondaryText("Phone", review), phone_);
     fields->addRow(secondaryText("Company", review), company_);
     review->content()->addLayout(fields);
-    auto* apply = new QPushButton(buttonLabel("Apply Reviewed Values"), review);
-    apply->setAccessibleName(uiText("Apply Reviewed Values"));
+    auto* apply = new QPushButton(review);
+    setButtonTitle(apply, "Apply Reviewed Values");
+    styleProminent(apply);
     review->content()->addWidget(apply, 0, Qt::AlignRight);
     layout->addWidget(review_);
     layout->addStretch(1);
@@ -127,8 +130,7 @@ const ContactSummary* ContactsStep::selectedContact() const {
 void ContactsStep::showContacts() {
     const auto& contacts = model_.contacts();
     const char* load = contacts.empty() ? "Load Contacts" : "Refresh Contacts";
-    loadButton_->setText(buttonLabel(load));
-    loadButton_->setAccessibleName(uiText(load));
+    setButtonTitle(loadButton_, load);
     const auto& error = model_.contactsError();
     error_->setText(error ? qText(*error) : QString());
     error_->setVisible(error.has_value());

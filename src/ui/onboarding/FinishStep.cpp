@@ -4,7 +4,9 @@
 #include "ui/onboarding/OnboardingLayout.hpp"
 #include "ui/onboarding/OnboardingState.hpp"
 #include "ui/widgets/Card.hpp"
+#include "ui/widgets/Icons.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
+#include "ui/widgets/Styles.hpp"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -170,7 +172,8 @@ void FinishStep::showState() {
 void FinishStep::showStatus() {
     const bool ready = state_.retention != RetentionPolicy::unset;
     statusSymbol_->setPixmap(symbolPixmap(ready ? "checkmark.circle.fill" : "arrow.up.circle.fill",
-                                          20, ready ? grantedColor() : QColor(0xd9, 0x7a, 0x00)));
+                                          20, ready ? successColor() : attentionColor(),
+                                          statusSymbol_->devicePixelRatioF()));
     status_->setText(
         uiText(ready ? "Ready. Penwright will remain local and can be paused at any time."
                      : "Choose a retention policy to continue."));

@@ -2,11 +2,10 @@
 
 #include "ui/widgets/Icons.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
+#include "ui/widgets/Styles.hpp"
 
-#include <QApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace penwright::ui {
@@ -36,7 +35,7 @@ QLabel* bodyText(std::string_view text, QWidget* parent) {
 
 QLabel* secondaryText(std::string_view text, QWidget* parent) {
     QLabel* label = bodyText(text, parent);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    styleSecondary(label);
     return label;
 }
 
@@ -48,28 +47,11 @@ QLabel* strongText(std::string_view text, QWidget* parent) {
     return label;
 }
 
-QPixmap symbolPixmap(std::string_view symbol, int size, const QColor& tint) {
-    const qreal ratio = qApp->devicePixelRatio();
-    QPixmap pixmap = symbolIcon(symbol).pixmap(QSize(size, size), ratio);
-    if (!tint.isValid() || pixmap.isNull()) {
-        return pixmap;
-    }
-    // Keep the drawing's shape, fill it with the one colour.
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), tint);
-    return pixmap;
-}
-
 QLabel* symbolLabel(std::string_view symbol, int size, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setFixedSize(size, size);
-    label->setPixmap(symbolPixmap(symbol, size, accentColor()));
+    label->setPixmap(symbolPixmap(symbol, size, accentColor(), label->devicePixelRatioF()));
     return label;
-}
-
-QString buttonLabel(std::string_view text) {
-    return uiText(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 QFrame* divider(QWidget* parent) {
@@ -78,14 +60,6 @@ QFrame* divider(QWidget* parent) {
     line->setFrameShadow(QFrame::Plain);
     line->setForegroundRole(QPalette::Midlight);
     return line;
-}
-
-QColor grantedColor() {
-    return QColor(0x2e, 0x9d, 0x4b);
-}
-
-QColor accentColor() {
-    return qApp->palette().color(QPalette::Highlight);
 }
 
 } // namespace penwright::ui

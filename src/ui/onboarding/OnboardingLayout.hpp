@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QColor>
-#include <QPixmap>
-#include <QString>
 #include <string_view>
 
 class QFrame;
@@ -24,16 +21,9 @@ QLabel* bodyText(std::string_view text, QWidget* parent);
 QLabel* secondaryText(std::string_view text, QWidget* parent);
 // Bold text at the body size.
 QLabel* strongText(std::string_view text, QWidget* parent);
-// A symbol as a fixed-size picture, optionally painted in one colour.
+// A symbol as a fixed-size picture in the accent colour.
 QLabel* symbolLabel(std::string_view symbol, int size, QWidget* parent);
-QPixmap symbolPixmap(std::string_view symbol, int size, const QColor& tint = {});
-// A button's text shown as written: "&" is a literal, not a mnemonic marker.
-QString buttonLabel(std::string_view text);
 // A thin horizontal rule.
 QFrame* divider(QWidget* parent);
-
-// The colours the flow gives meaning to.
-QColor grantedColor();
-QColor accentColor();
 
 } // namespace penwright::ui

@@ -11,6 +11,7 @@
 #include "ui/shell/ModelSignals.hpp"
 #include "ui/widgets/BrandMark.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
+#include "ui/widgets/Styles.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,14 +106,17 @@ QWidget* OnboardingView::makeFooter() {
     auto* footer = new QWidget(this);
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(24, 12, 24, 14);
-    back_ = new QPushButton(buttonLabel("Back"), footer);
-    back_->setAccessibleName(uiText("Back"));
+    back_ = new QPushButton(footer);
+    setButtonTitle(back_, "Back");
+    styleBordered(back_);
+    back_->setMinimumWidth(96);
     back_->setAutoDefault(false);
     row->addWidget(back_);
     row->addStretch(1);
     next_ = new QPushButton(footer);
     next_->setDefault(true);
     next_->setMinimumWidth(140);
+    styleProminent(next_);
     row->addWidget(next_);
     connect(back_, &QPushButton::clicked, this, [this] { goTo(state_.step - 1); });
     connect(next_, &QPushButton::clicked, this, &OnboardingView::advance);
@@ -148,8 +152,7 @@ void OnboardingView::showFrame() {
     const char* next = step >= OnboardingState::stepCount - 1 ? "Start Penwright"
                        : step == OnboardingState::contacts    ? "Skip / Continue"
                                                               : "Continue";
-    next_->setText(buttonLabel(next));
-    next_->setAccessibleName(uiText(next));
+    setButtonTitle(next_, next);
     next_->setEnabled(step < OnboardingState::stepCount - 1 ||
                       state_.retention != RetentionPolicy::unset);
 }

@@ -3,7 +3,9 @@
 #include "app/PermissionCenter.hpp"
 #include "ui/onboarding/OnboardingLayout.hpp"
 #include "ui/widgets/Card.hpp"
+#include "ui/widgets/Icons.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
+#include "ui/widgets/Styles.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,10 +78,16 @@ PermissionsStep::PermissionCard PermissionsStep::addCard(const char* title, cons
 
 void PermissionsStep::showCard(PermissionCard& card, const char* symbol, const char* title,
                                bool granted, const char* buttonText, const char* note) {
-    card.symbol->setPixmap(symbolPixmap(symbol, 30, granted ? grantedColor() : accentColor()));
+    card.symbol->setPixmap(symbolPixmap(symbol, 30, granted ? successColor() : accentColor(),
+                                        card.symbol->devicePixelRatioF()));
     card.note->setText(note != nullptr ? uiText(note) : QString());
     card.note->setVisible(note != nullptr);
-    card.button->setText(buttonLabel(buttonText));
+    setButtonTitle(card.button, buttonText);
+    if (granted) {
+        styleBordered(card.button);
+    } else {
+        styleProminent(card.button);
+    }
     // Two cards show the same words ("Request", "Granted"): the name says which permission.
     card.button->setAccessibleName(uiText(title) + QStringLiteral(": ") + uiText(buttonText));
 }

@@ -1,7 +1,8 @@
 #include "ui/panels/CandidateRowDelegate.hpp"
 
 #include "ui/panels/CandidateListModel.hpp"
-#include "ui/panels/PanelPaint.hpp"
+#include "ui/widgets/Icons.hpp"
+#include "ui/widgets/Styles.hpp"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -31,8 +32,7 @@ void CandidateRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const bool selected = (option.state & QStyle::State_Selected) != 0;
     const bool hovered = (option.state & QStyle::State_MouseOver) != 0;
     if (selected || hovered) {
-        QColor fill = brandAccent();
-        fill.setAlphaF(selected ? 0.16F : 0.07F);
+        const QColor fill = translucent(accentColor(), selected ? 0.16 : 0.07);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(row), 8, 8);
         painter->fillPath(shape, fill);
@@ -41,18 +41,18 @@ void CandidateRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const int centreY = row.center().y();
     const QColor text = option.palette.color(QPalette::Text);
     drawSymbol(painter,
-               tintedSymbol(index.data(CandidateListModel::symbolRole).toString().toStdString(),
-                            symbolSize, brandAccent(), ratio),
+               symbolPixmap(index.data(CandidateListModel::symbolRole).toString().toStdString(),
+                            symbolSize, accentColor(), ratio),
                row.left() + 12, centreY, symbolSize);
 
     // Right edge: the return symbol, and the pin before it.
     int right = row.right() - 12;
-    drawSymbol(painter, tintedSymbol("return", returnSize, fadedText(text, 0.35), ratio),
+    drawSymbol(painter, symbolPixmap("return", returnSize, translucent(text, 0.35), ratio),
                right - returnSize, centreY, returnSize);
     right -= returnSize + 10;
     if (index.data(CandidateListModel::pinnedRole).toBool()) {
-        drawSymbol(painter, tintedSymbol("pin.fill", pinSize, pinOrange(), ratio), right - pinSize,
-                   centreY, pinSize);
+        drawSymbol(painter, symbolPixmap("pin.fill", pinSize, attentionColor(), ratio),
+                   right - pinSize, centreY, pinSize);
         right -= pinSize + 10;
     }
 
@@ -72,7 +72,7 @@ void CandidateRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         QRect(left, top, width, valueMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
         valueMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width));
     painter->setFont(captionFont);
-    painter->setPen(fadedText(text, 0.6));
+    painter->setPen(translucent(text, 0.6));
     painter->drawText(
         QRect(left, top + valueMetrics.height() + 1, width, captionMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter,

@@ -1,9 +1,10 @@
 #include "ui/panels/FillToastPanel.hpp"
 
 #include "app/PanelPlacement.hpp"
-#include "ui/panels/PanelPaint.hpp"
+#include "ui/panels/WorkArea.hpp"
 #include "ui/widgets/Icons.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
+#include "ui/widgets/Styles.hpp"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -97,7 +98,7 @@ FillToastPanel::FillToastPanel(QWidget* parent)
             "font-weight: 600; }"
             "QPushButton#toastUndo:hover { border-color: %1; }"
             "QPushButton#toastUndo:pressed { background: palette(midlight); }")
-            .arg(panels::brandAccent().name()));
+            .arg(accentColor().name()));
     row->addWidget(undoButton_);
     connect(undoButton_, &QPushButton::clicked, this, [this] { runUndo(); });
     // The toast never has the keyboard: Ctrl+Z counts while any window of ours has it, and only
@@ -126,8 +127,8 @@ void FillToastPanel::present(const FillOutcome& outcome, std::function<void()> u
     const bool success = isSuccess(outcome.status);
     symbol_ = success ? "checkmark.circle.fill" : "info.circle.fill";
     const QColor tint =
-        success ? panels::successGreen() : panels::fadedText(palette().color(QPalette::Text), 0.5);
-    symbolLabel_->setPixmap(panels::tintedSymbol(symbol_, symbolSize, tint, devicePixelRatioF()));
+        success ? successColor() : translucent(palette().color(QPalette::Text), 0.5);
+    symbolLabel_->setPixmap(symbolPixmap(symbol_, symbolSize, tint, devicePixelRatioF()));
     const QString message = uiText(penwright::message(outcome.status));
     message_->setText(message);
     message_->setAccessibleName(message);
@@ -182,17 +183,12 @@ void FillToastPanel::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = outline();
     const QRectF outer = shape.boundingRect();
-    QColor background = palette().color(QPalette::Window);
-    background.setAlphaF(composited_ ? 0.96F : 1.0F);
-    painter.fillPath(shape, background);
+    painter.fillPath(shape,
+                     translucent(palette().color(QPalette::Window), composited_ ? 0.96 : 1.0));
     // A soft rim stands in for the shadow the window system may not draw.
-    QColor rim = palette().color(QPalette::Shadow);
-    rim.setAlphaF(0.22F);
-    painter.setPen(QPen(rim, 1));
+    painter.setPen(QPen(translucent(palette().color(QPalette::Shadow), 0.22), 1));
     painter.drawPath(shape);
-    QColor innerRim = palette().color(QPalette::Light);
-    innerRim.setAlphaF(0.5F);
-    painter.setPen(QPen(innerRim, 1));
+    painter.setPen(QPen(translucent(palette().color(QPalette::Light), 0.5), 1));
     painter.drawRoundedRect(outer.adjusted(1, 1, -1, -1), cornerRadius - 1, cornerRadius - 1);
 }
 

@@ -4,9 +4,11 @@
 #include "platform/WindowFocus.hpp"
 #include "ui/panels/CandidateListModel.hpp"
 #include "ui/panels/CandidateRowDelegate.hpp"
-#include "ui/panels/PanelPaint.hpp"
+#include "ui/panels/WorkArea.hpp"
 #include "ui/widgets/BrandMark.hpp"
+#include "ui/widgets/Icons.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
+#include "ui/widgets/Styles.hpp"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -39,9 +41,9 @@ QWidget* makeEmptyState(QWidget* parent) {
     column->setSpacing(8);
     column->addStretch(1);
     auto* symbol = new QLabel(state);
-    const QColor secondary = panels::fadedText(state->palette().color(QPalette::Text), 0.45);
+    const QColor secondary = translucent(state->palette().color(QPalette::Text), 0.45);
     symbol->setPixmap(
-        panels::tintedSymbol("text.magnifyingglass", 40, secondary, state->devicePixelRatioF()));
+        symbolPixmap("text.magnifyingglass", 40, secondary, state->devicePixelRatioF()));
     symbol->setAlignment(Qt::AlignCenter);
     column->addWidget(symbol);
     const QString titleText = uiText("No matching values");
@@ -106,7 +108,7 @@ SmartPastePanel::SmartPastePanel(WindowFocusReturning* focus, QWidget* parent)
             "QLineEdit#smartPasteSearch { border: 1px solid palette(mid); border-radius: 9px; "
             "padding: 6px 10px; background: palette(base); }"
             "QLineEdit#smartPasteSearch:focus { border: 1px solid %1; }")
-            .arg(panels::brandAccent().name()));
+            .arg(accentColor().name()));
     search_->installEventFilter(this);
     column->addWidget(search_);
 
@@ -127,6 +129,7 @@ SmartPastePanel::SmartPastePanel(WindowFocusReturning* focus, QWidget* parent)
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setFrameShape(QFrame::NoFrame);
+    styleThinScrollBar(list_);
     // The search field keeps the keyboard; the arrows move the selection from there.
     list_->setFocusPolicy(Qt::NoFocus);
     list_->viewport()->setAutoFillBackground(false);

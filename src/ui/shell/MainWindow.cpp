@@ -50,6 +50,9 @@ MainWindow::MainWindow(ModelSignals& signals, AppActions& actions, Parts parts, 
 
     auto* split = new QSplitter(this);
     split->setChildrenCollapsible(false);
+    // A hairline between the sidebar and the page instead of a grip.
+    split->setHandleWidth(1);
+    split->setStyleSheet(QStringLiteral("QSplitter::handle { background: palette(mid); }"));
     sidebar_->resize(230, height());
     split->addWidget(sidebar_);
     for (const AppSectionInfo& section : appSections()) {

@@ -5,6 +5,7 @@
 #include "ui/widgets/BrandMark.hpp"
 #include "ui/widgets/Icons.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
+#include "ui/widgets/Styles.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,12 +48,21 @@ Sidebar::Sidebar(ModelSignals& signals, QWidget* parent)
     sections_->setFrameShape(QFrame::NoFrame);
     sections_->setIconSize(QSize(18, 18));
     sections_->setSpacing(2);
-    sections_->setStyleSheet(QStringLiteral(
-        "QListWidget { background: transparent; } QListWidget::item { padding: 6px 4px; "
-        "border-radius: 6px; } QListWidget::item:selected { background: palette(highlight); "
-        "color: palette(highlighted-text); }"));
+    // No focus frame inside the selected row: the row's fill already says where the list is.
+    sections_->setStyleSheet(
+        QStringLiteral("QListWidget { background: transparent; outline: 0; } "
+                       "QListWidget::item { padding: 6px 6px; border: none; border-radius: 6px; } "
+                       "QListWidget::item:hover:!selected { background: palette(midlight); } "
+                       "QListWidget::item:selected { background: palette(highlight); "
+                       "color: palette(highlighted-text); }"));
     for (const AppSectionInfo& section : appSections()) {
-        auto* item = new QListWidgetItem(symbolIcon(section.systemImage), uiText(section.title));
+        // The selected row's symbol in the selected text's colour, readable on the fill.
+        QIcon icon(symbolPixmap(section.systemImage, 18, {}, devicePixelRatioF()));
+        icon.addPixmap(symbolPixmap(section.systemImage, 18,
+                                    palette().color(QPalette::HighlightedText),
+                                    devicePixelRatioF()),
+                       QIcon::Selected);
+        auto* item = new QListWidgetItem(icon, uiText(section.title));
         item->setData(Qt::AccessibleTextRole, uiText(section.title));
         sections_->addItem(item);
     }
@@ -88,9 +98,8 @@ void Sidebar::select(AppSection section) {
 
 void Sidebar::refresh() {
     const bool paused = signals_.model().isPaused();
-    statusDot_->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 4px;")
-            .arg(paused ? QStringLiteral("#f29111") : QStringLiteral("#34c759")));
+    statusDot_->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
+                                  .arg((paused ? attentionColor() : successColor()).name()));
     statusDot_->setAccessibleName(paused ? QStringLiteral("orange") : QStringLiteral("green"));
     statusText_->setText(uiText(paused ? "Paused" : "Private and active"));
 }

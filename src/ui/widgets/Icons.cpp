@@ -166,12 +166,16 @@ QIcon symbolIcon(std::string_view symbol, const QColor& tint) {
     return result;
 }
 
-QIcon brandIcon() {
-    return bundledIcon("penwright");
+QPixmap symbolPixmap(std::string_view symbol, int size, const QColor& tint, qreal ratio) {
+    const QIcon icon = symbolIcon(symbol);
+    if (icon.isNull()) {
+        return {};
+    }
+    return tint.isValid() ? tinted(icon, size, ratio, tint) : icon.pixmap(QSize(size, size), ratio);
 }
 
-QColor brandColor() {
-    return QColor(0x4a, 0x63, 0xe6);
+QIcon brandIcon() {
+    return bundledIcon("penwright");
 }
 
 } // namespace penwright::ui

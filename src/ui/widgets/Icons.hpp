@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
 #include <span>
 #include <string_view>
 
@@ -26,13 +27,14 @@ QIcon symbolIcon(std::string_view symbol);
 // every opaque pixel takes `tint`, its coverage kept. Null for unknown symbols.
 QIcon symbolIcon(std::string_view symbol, const QColor& tint);
 
+// The symbol drawn at `size` × `size` device-independent pixels for a screen of `ratio`,
+// painted in `tint` when one is given. Null for unknown symbols.
+QPixmap symbolPixmap(std::string_view symbol, int size, const QColor& tint = {}, qreal ratio = 1.0);
+
 // Our bundled drawing alone, ignoring the theme (the brand mark, tests).
 QIcon bundledIcon(std::string_view symbol);
 
 // The application's mark, at any size.
 QIcon brandIcon();
-
-// The blue of the mark, for accents that stand for Penwright itself.
-QColor brandColor();
 
 } // namespace penwright::ui

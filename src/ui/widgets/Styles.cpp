@@ -3,8 +3,11 @@
 #include "ui/widgets/PlatformTexts.hpp"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace penwright::ui {
 namespace {
@@ -21,12 +24,30 @@ constexpr auto buttonBase = "QPushButton { border-radius: 7px; padding: 6px 14px
 
 } // namespace
 
+QColor accentColor() {
+    return QApplication::palette().color(QPalette::Highlight);
+}
+
+QColor brandColor() {
+    return {0x4a, 0x63, 0xe6};
+}
+
 QColor successColor() {
     return {0x2e, 0xa0, 0x43};
 }
 
 QColor attentionColor() {
     return {0xe0, 0x8a, 0x00};
+}
+
+QColor errorColor() {
+    return {0xc4, 0x2b, 0x1c};
+}
+
+QColor translucent(const QColor& color, double opacity) {
+    QColor faded = color;
+    faded.setAlphaF(static_cast<float>(opacity));
+    return faded;
 }
 
 void styleHeadline(QLabel* label) {
@@ -81,6 +102,15 @@ void styleBorderless(QPushButton* button) {
                        "QPushButton:hover { background: palette(alternate-base); }"
                        "QPushButton:disabled { color: palette(mid); }"));
     button->setCursor(Qt::PointingHandCursor);
+}
+
+void styleThinScrollBar(QAbstractScrollArea* area) {
+    area->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 8px; background: transparent; margin: 2px 0; }"
+        "QScrollBar::handle:vertical { background: palette(mid); border-radius: 4px; "
+        "min-height: 28px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
 }
 
 } // namespace penwright::ui

@@ -4,6 +4,7 @@
 #include <string_view>
 
 class QAbstractButton;
+class QAbstractScrollArea;
 class QLabel;
 class QPushButton;
 
@@ -11,10 +12,19 @@ namespace penwright::ui {
 
 // The few text, button and colour treatments the screens share, so every page reads the same.
 
+// The system's accent (the palette's highlight): symbols of the flow, the chosen row, focus.
+QColor accentColor();
+// The blue of the mark, for accents that stand for Penwright itself.
+QColor brandColor();
 // Things that are done and working (a granted permission, a fill that went in).
 QColor successColor();
-// Things that want the user's attention (paused, a relaunch to do).
+// Things that want the user's attention (paused, a relaunch to do) and the pin of pinned values.
 QColor attentionColor();
+// Something that failed (a refused request).
+QColor errorColor();
+// A colour at `opacity`: secondary text from the text colour (so it follows the theme), faint
+// fills and rims.
+QColor translucent(const QColor& color, double opacity);
 
 // A bold line that heads a card.
 void styleHeadline(QLabel* label);
@@ -33,5 +43,8 @@ void styleProminent(QPushButton* button);
 void styleBordered(QPushButton* button);
 // A quiet action drawn as accent-coloured text only.
 void styleBorderless(QPushButton* button);
+
+// A thin rounded scroll bar without arrows, for lists inside small panels.
+void styleThinScrollBar(QAbstractScrollArea* area);
 
 } // namespace penwright::ui

@@ -2,9 +2,6 @@
 
 #include "ui/widgets/Icons.hpp"
 
-#include <QPainter>
-#include <QPixmap>
-
 namespace penwright::ui {
 
 SymbolLabel::SymbolLabel(std::string_view symbol, int size, QWidget* parent)
@@ -20,13 +17,7 @@ void SymbolLabel::setSymbol(std::string_view symbol, QColor tint) {
     }
     symbol_ = std::string(symbol);
     tint_ = tint;
-    QPixmap image = symbolIcon(symbol).pixmap(QSize(size_, size_), devicePixelRatioF());
-    if (tint.isValid() && !image.isNull()) {
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(image.rect(), tint);
-    }
-    setPixmap(image);
+    setPixmap(symbolPixmap(symbol, size_, tint, devicePixelRatioF()));
 }
 
 } // namespace penwright::ui
