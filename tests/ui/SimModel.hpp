@@ -1,72 +1,22 @@
 #pragma once
 
-#include "app/AppModel.hpp"
-#include "platform/sim/SimContacts.hpp"
-#include "platform/sim/SimDesktop.hpp"
-#include "platform/sim/SimHotKey.hpp"
-#include "platform/sim/SimLoginItems.hpp"
-#include "platform/sim/SimOwnerAuthenticator.hpp"
-#include "platform/sim/SimRelaunch.hpp"
-#include "platform/sim/SimSessionEvents.hpp"
-#include "platform/sim/SimSystemSettings.hpp"
-#include "store/FixedKeyProvider.hpp"
-#include "support/RecordingPresenters.hpp"
-#include "support/RecordingToast.hpp"
+#include "support/SimAppModel.hpp"
 #include "ui/shell/ModelSignals.hpp"
-#include "unit/StoreTestSupport.hpp"
 
-#include <array>
-#include <cstdint>
 #include <memory>
 
 namespace penwright::ui_test {
 
-// The application model on the simulated desktop, as the widgets see it: shared by the
-// interface tests and the screenshot renderer. The toast and picker that the model drives are
-// recorders; the real panels are built directly by whoever shows them.
-struct SimModel {
-    static constexpr std::array<std::uint8_t, 32> vaultKey{
-        1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
-        17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
-
-    std::filesystem::path vaultPath() const { return dir / "Penwright.vault"; }
-
-    AppModel& makeModel() {
-        model = std::make_unique<AppModel>(AppEnvironment{
-            desktop.services(), hotKey, contacts, owner, sessionEvents, loginItems, systemSettings,
-            relaunch, shell, toast, picker, [this] { return screenCaptureAllowed; },
-            std::make_shared<FixedKeyProvider>(vaultKey), vaultPath(),
-            dir / "personal-profile.json"});
+// The simulated model as the widgets see it: with its changes as a Qt signal. Shared by the
+// interface tests and the screenshot renderer; the real panels are built by whoever shows them.
+struct SimModel : test_support::SimAppModel {
+    AppModel& makeModel() override {
+        signals.reset();
+        SimAppModel::makeModel();
         signals = std::make_unique<ui::ModelSignals>(*model);
         return *model;
     }
-    // Onboarded and started, with an e-mail address in the personal profile.
-    AppModel& onboardedModel() {
-        AppModel& m = makeModel();
-        UserProfile personal = m.data().profiles[0];
-        personal.values[FieldType::email] = "jane@home.test";
-        m.completeOnboarding(personal, m.data().profiles[1], personal.id, RetentionPolicy::weekly,
-                             false);
-        m.start();
-        return m;
-    }
-    void advance(double seconds) { desktop.scheduler().advance(seconds); }
 
-    store_test::TempDir dir;
-    sim::SimDesktop desktop;
-    sim::SimApplication& browser = desktop.addApplication({101, "Browser", "org.example.browser"});
-    sim::SimHotKey hotKey{desktop.scheduler()};
-    sim::SimContacts contacts;
-    sim::SimOwnerAuthenticator owner;
-    sim::SimSessionEvents sessionEvents;
-    sim::SimLoginItems loginItems;
-    sim::SimSystemSettings systemSettings;
-    sim::SimRelaunch relaunch;
-    bool screenCaptureAllowed = true; // what the screen-recording probe answers
-    test_support::RecordingShell shell;
-    test_support::RecordingToast toast;
-    test_support::RecordingPicker picker;
-    std::unique_ptr<AppModel> model;
     std::unique_ptr<ui::ModelSignals> signals;
 };
 

@@ -1,18 +1,8 @@
 #include "app/AppModel.hpp"
 
 #include "StoreTestSupport.hpp"
-#include "platform/sim/SimContacts.hpp"
-#include "platform/sim/SimDesktop.hpp"
-#include "platform/sim/SimHotKey.hpp"
-#include "platform/sim/SimLoginItems.hpp"
-#include "platform/sim/SimOwnerAuthenticator.hpp"
-#include "platform/sim/SimRelaunch.hpp"
-#include "platform/sim/SimSessionEvents.hpp"
-#include "platform/sim/SimSystemSettings.hpp"
-#include "store/FixedKeyProvider.hpp"
 #include "support/Printers.hpp"
-#include "support/RecordingPresenters.hpp"
-#include "support/RecordingToast.hpp"
+#include "support/SimAppModel.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -21,34 +11,9 @@ namespace penwright {
 namespace {
 
 using sim::ElementSpec;
-using test_support::RecordingPicker;
-using test_support::RecordingShell;
-using test_support::RecordingToast;
 
-const std::array<std::uint8_t, 32> vaultKey{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
-                                            12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                                            23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
-
-class AppModelTest : public testing::Test {
+class AppModelTest : public testing::Test, protected test_support::SimAppModel {
 protected:
-    AppModel& makeModel() {
-        model = std::make_unique<AppModel>(
-            AppEnvironment{desktop.services(), hotKey, contacts, owner, sessionEvents, loginItems,
-                           settings, relaunch, shell, toast, picker, [] { return true; },
-                           keyProvider, vaultPath(), dir / "personal-profile.json"});
-        return *model;
-    }
-    // A model that has been through onboarding and started, with Jane's e-mail.
-    AppModel& onboardedModel() {
-        AppModel& m = makeModel();
-        UserProfile personal = m.data().profiles[0];
-        personal.values[FieldType::email] = "jane@home.test";
-        m.completeOnboarding(personal, m.data().profiles[1], personal.id, RetentionPolicy::weekly,
-                             false);
-        m.start();
-        return m;
-    }
-    std::filesystem::path vaultPath() const { return dir / "Penwright.vault"; }
     AppData savedData() {
         SecureAppDataStore store(vaultPath(), std::make_shared<FixedKeyProvider>(vaultKey),
                                  desktop.scheduler());
@@ -62,25 +27,8 @@ protected:
         }
         return browser.window()->add(std::move(attributes));
     }
-    void advance(double seconds) { desktop.scheduler().advance(seconds); }
 
-    store_test::TempDir dir;
-    sim::SimDesktop desktop;
-    sim::SimApplication& browser = desktop.addApplication({101, "Browser", "org.example.browser"});
-    sim::SimHotKey hotKey{desktop.scheduler()};
-    sim::SimContacts contacts;
-    sim::SimOwnerAuthenticator owner;
-    sim::SimSessionEvents sessionEvents;
-    sim::SimLoginItems loginItems;
-    sim::SimSystemSettings settings;
-    sim::SimRelaunch relaunch;
-    RecordingShell shell;
-    RecordingToast toast;
-    RecordingPicker picker;
     int fields = 0;
-    std::shared_ptr<EncryptionKeyProviding> keyProvider =
-        std::make_shared<FixedKeyProvider>(vaultKey);
-    std::unique_ptr<AppModel> model;
 };
 
 TEST_F(AppModelTest, StartBeforeOnboardingRegistersShortcutAndTimerOnly) {

@@ -25,14 +25,6 @@ QPushButton* commandButton(const char* title, const char* symbol, QWidget* paren
     return button;
 }
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Midlight);
-    return line;
-}
-
 bool isSuccess(FillStatus status) {
     return status == FillStatus::filled || status == FillStatus::filledForm;
 }

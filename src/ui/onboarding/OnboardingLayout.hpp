@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/Styles.hpp"
+
 #include <string_view>
 
 class QFrame;
@@ -23,7 +25,5 @@ QLabel* secondaryText(std::string_view text, QWidget* parent);
 QLabel* strongText(std::string_view text, QWidget* parent);
 // A symbol as a fixed-size picture in the accent colour.
 QLabel* symbolLabel(std::string_view symbol, int size, QWidget* parent);
-// A thin horizontal rule.
-QFrame* divider(QWidget* parent);
 
 } // namespace penwright::ui

@@ -5,8 +5,10 @@
 
 class QAbstractButton;
 class QAbstractScrollArea;
+class QFrame;
 class QLabel;
 class QPushButton;
+class QWidget;
 
 namespace penwright::ui {
 
@@ -46,5 +48,8 @@ void styleBorderless(QPushButton* button);
 
 // A thin rounded scroll bar without arrows, for lists inside small panels.
 void styleThinScrollBar(QAbstractScrollArea* area);
+
+// A thin horizontal line between the parts of a card or a sheet.
+QFrame* divider(QWidget* parent);
 
 } // namespace penwright::ui
