@@ -4,6 +4,7 @@
 
 #include <QKeySequence>
 #include <QSystemTrayIcon>
+#include <QTest>
 
 namespace penwright::ui_test {
 namespace {
@@ -185,12 +186,16 @@ TEST_F(AppActionsTest, TheProfileSubmenuListsTheProfilesAndChoosesTheActiveOne) 
         QMenu* profiles = profilesSubmenu();
         ASSERT_NE(profiles, nullptr);
         if (c.choose != nullptr) {
+            // Clicked in the open menu: choosing rebuilds the menu under the click.
+            profiles->popup(QPoint(0, 0));
             for (QAction* item : profiles->actions()) {
                 if (item->text() == QLatin1String(c.choose)) {
-                    item->trigger();
+                    QTest::mouseClick(profiles, Qt::LeftButton, {},
+                                      profiles->actionGeometry(item).center());
                     break;
                 }
             }
+            EXPECT_FALSE(profiles->isVisible()) << "the menu closes on a choice";
         }
         EXPECT_EQ(model->activeProfile().id, model->data().profiles[c.personalActive ? 0 : 1].id);
         EXPECT_EQ(tray->actions().at(7)->text().toStdString(), c.title);
