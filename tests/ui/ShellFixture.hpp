@@ -47,14 +47,6 @@ protected:
         return *window;
     }
 
-    // A text field of the browser with keyboard focus, as the model sees it.
-    std::shared_ptr<sim::SimElement> focusField(sim::ElementSpec spec) {
-        spec.frame = Rect{400, 300, 240, 22};
-        auto element = browser.window()->add(std::move(spec));
-        desktop.focus(element);
-        model->refreshFocusedField();
-        return element;
-    }
     // Onboarded, started, and not filling on focus by itself (fills happen by command here).
     AppModel& commandedModel() {
         onboardedModel();

@@ -53,6 +53,14 @@ protected:
         return m;
     }
     void advance(double seconds) { desktop.scheduler().advance(seconds); }
+    // A text field of the browser with keyboard focus, as the model sees it.
+    std::shared_ptr<sim::SimElement> focusField(sim::ElementSpec spec) {
+        spec.frame = Rect{400, 300, 240, 22};
+        auto element = browser.window()->add(std::move(spec));
+        desktop.focus(element);
+        model->refreshFocusedField();
+        return element;
+    }
 
     store_test::TempDir dir;
     sim::SimDesktop desktop;
