@@ -51,13 +51,6 @@ protected:
         }
         return false;
     }
-    std::shared_ptr<sim::SimElement> focusField(ElementSpec spec) {
-        spec.frame = Rect{400, 300, 240, 22};
-        auto element = browser.window()->add(std::move(spec));
-        desktop.focus(element);
-        model->refreshFocusedField();
-        return element;
-    }
 
     std::unique_ptr<ui::HomeView> view;
 };

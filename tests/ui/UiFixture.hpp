@@ -12,7 +12,17 @@
 namespace penwright::ui_test {
 
 // The application model on the simulated desktop, for tests of the widgets over it.
-class UiFixture : public testing::Test, public SimModel {};
+class UiFixture : public testing::Test, public SimModel {
+protected:
+    // A text field of the browser with keyboard focus, as the model sees it.
+    std::shared_ptr<sim::SimElement> focusField(sim::ElementSpec spec) {
+        spec.frame = Rect{400, 300, 240, 22};
+        auto element = browser.window()->add(std::move(spec));
+        desktop.focus(element);
+        model->refreshFocusedField();
+        return element;
+    }
+};
 
 // The one widget under `root` whose accessible name is `name` (the way our end-to-end tests and
 // screen readers find controls); null when there is none or more than one.

@@ -23,10 +23,9 @@ namespace penwright::ui {
 namespace {
 
 // An alert with one "OK" button whose dismissal, by any means, runs `dismissed`.
-QMessageBox* openAlert(QWidget* parent, std::string_view title, const QString& message,
-                       std::function<void()> dismissed) {
+QMessageBox* openAlert(QWidget* parent, std::string_view title, std::function<void()> dismissed) {
     auto* alert =
-        new QMessageBox(QMessageBox::Warning, uiText(title), message, QMessageBox::Ok, parent);
+        new QMessageBox(QMessageBox::Warning, uiText(title), QString(), QMessageBox::Ok, parent);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setAccessibleName(uiText(title));
     alert->button(QMessageBox::Ok)->setAccessibleName(QStringLiteral("OK"));
@@ -173,20 +172,37 @@ void MainWindow::presentOnboardingIfNeeded() {
 
 void MainWindow::presentAlerts() {
     AppModel& model = signals_.model();
-    if (model.storeError() && !storeAlert_) {
-        storeAlert_ = openAlert(this, "Penwright needs attention", uiText(*model.storeError()),
-                                [&model] { model.dismissStoreErrorMessage(); });
-    } else if (!model.storeError() && storeAlert_) {
-        storeAlert_->setText(uiText("Unknown vault error"));
-    }
+    showAlert(storeAlert_, "Penwright needs attention", model.storeError(), "Unknown vault error",
+              true, [&model] { model.dismissStoreErrorMessage(); });
     // The onboarding sheet shows its own relaunch alert.
-    const auto& relaunchError = model.permissions().lastRelaunchError();
-    if (relaunchError && !relaunchAlert_ && !onboarding_) {
-        relaunchAlert_ = openAlert(this, "Could not relaunch Penwright", uiText(*relaunchError),
-                                   [&model] { model.permissions().dismissLastRelaunchError(); });
-    } else if (!relaunchError && relaunchAlert_) {
-        relaunchAlert_->setText(uiText("Unknown relaunch error"));
+    showAlert(relaunchAlert_, "Could not relaunch Penwright",
+              model.permissions().lastRelaunchError(), "Unknown relaunch error", !onboarding_,
+              [&model] { model.permissions().dismissLastRelaunchError(); });
+}
+
+void MainWindow::showAlert(QPointer<QMessageBox>& alert, std::string_view title,
+                           const std::optional<std::string>& error, std::string_view unknown,
+                           bool mayOpen, std::function<void()> dismissed) {
+    // A dismissed alert lingers until the loop deletes it; a new error needs a new one.
+    if (alert && !alert->isVisible()) {
+        alert = nullptr;
     }
+    if (!error) {
+        // Shown while the error lasts: one cleared by other means takes its alert with it.
+        if (alert) {
+            QObject::disconnect(alert, &QMessageBox::finished, this, nullptr);
+            alert->close();
+            alert = nullptr;
+        }
+        return;
+    }
+    if (!alert && !mayOpen) {
+        return;
+    }
+    if (!alert) {
+        alert = openAlert(this, title, std::move(dismissed));
+    }
+    alert->setText(error->empty() ? uiText(unknown) : uiText(*error));
 }
 
 } // namespace penwright::ui

@@ -7,6 +7,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 class QStackedWidget;
 class QToolButton;
@@ -52,6 +55,11 @@ private:
     void refresh();
     void presentOnboardingIfNeeded();
     void presentAlerts();
+    // Keeps `alert` open, showing `error` (`unknown` when it is empty), exactly while there is an
+    // error; `mayOpen` false only keeps one that is already open.
+    void showAlert(QPointer<QMessageBox>& alert, std::string_view title,
+                   const std::optional<std::string>& error, std::string_view unknown, bool mayOpen,
+                   std::function<void()> dismissed);
 
     ModelSignals& signals_;
     AppActions& actions_;
