@@ -65,12 +65,13 @@ TEST_F(AppActionsTest, TheTrayMenuHasTheTwelveEntriesInOrder) {
                                   {nullptr},
                                   // The desktop-wide shortcut, shown as text: not a Qt shortcut.
                                   {"Smart Paste\tSuper+Shift+V"},
-                                  {"Fill Focused Field", "Ctrl+Shift+F"},
-                                  {"Fill Recognized Blank Fields", "Ctrl+Shift+Return"},
-                                  {"Undo Last Autofill", "Ctrl+Alt+Z"},
+                                  // In-window shortcuts do nothing from the tray: none shown.
+                                  {"Fill Focused Field"},
+                                  {"Fill Recognized Blank Fields"},
+                                  {"Undo Last Autofill"},
                                   {nullptr},
                                   {"Active Profile: Personal"},
-                                  {"Pause Penwright", "Ctrl+Shift+P"},
+                                  {"Pause Penwright"},
                                   {nullptr},
                                   {"Settings"},
                                   {"Quit Penwright", "Ctrl+Q"},

@@ -50,6 +50,10 @@ AppActions::AppActions(ModelSignals& signals, ShellCommands commands, QObject* p
     for (QAction* action : {smartPaste_, fillFocusedField_, fillForm_, undo_, pause_, quit_}) {
         action->setShortcutContext(Qt::ApplicationShortcut);
     }
+    trayFillFocusedField_ = trayEntry(fillFocusedField_);
+    trayFillForm_ = trayEntry(fillForm_);
+    trayUndo_ = trayEntry(undo_);
+    trayPause_ = trayEntry(pause_);
 
     activeProfileMenu_ = new QMenu();
     profileMenu_ = new QMenu();
@@ -76,6 +80,19 @@ void AppActions::refresh() {
     refreshProfiles(*profileMenu_);
 }
 
+QAction* AppActions::trayEntry(QAction* command) {
+    auto* entry = new QAction(this);
+    const auto follow = [entry, command] {
+        entry->setText(command->text());
+        entry->setIcon(command->icon());
+        entry->setEnabled(command->isEnabled());
+    };
+    follow();
+    connect(command, &QAction::changed, entry, follow);
+    connect(entry, &QAction::triggered, command, &QAction::trigger);
+    return entry;
+}
+
 void AppActions::refreshProfiles(QMenu& menu) {
     AppModel& model = signals_.model();
     menu.clear();
@@ -96,12 +113,12 @@ void AppActions::fillTrayMenu(QMenu& menu) const {
     menu.addAction(openWindow_);
     menu.addSeparator();
     menu.addAction(smartPasteAnywhere_);
-    menu.addAction(fillFocusedField_);
-    menu.addAction(fillForm_);
-    menu.addAction(undo_);
+    menu.addAction(trayFillFocusedField_);
+    menu.addAction(trayFillForm_);
+    menu.addAction(trayUndo_);
     menu.addSeparator();
     menu.addMenu(activeProfileMenu_);
-    menu.addAction(pause_);
+    menu.addAction(trayPause_);
     menu.addSeparator();
     menu.addAction(settings_);
     menu.addAction(quit_);

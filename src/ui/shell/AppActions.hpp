@@ -49,6 +49,9 @@ public:
 
 private:
     void refresh();
+    // The same command for the tray menu, without the in-window shortcut (which does nothing
+    // while another application is in front): follows the command's text, icon and state.
+    QAction* trayEntry(QAction* command);
     void refreshProfiles(QMenu& menu);
 
     ModelSignals& signals_;
@@ -61,6 +64,10 @@ private:
     QAction* pause_;
     QAction* settings_;
     QAction* quit_;
+    QAction* trayFillFocusedField_;
+    QAction* trayFillForm_;
+    QAction* trayUndo_;
+    QAction* trayPause_;
     QMenu* activeProfileMenu_;
     QMenu* profileMenu_;
 };
