@@ -7,6 +7,7 @@
 #include "platform/linux/AtspiAccessibility.hpp"
 #include "platform/linux/GlibScheduler.hpp"
 #include "platform/linux/KeychainKeyProvider.hpp"
+#include "platform/linux/LogindSessionEvents.hpp"
 #include "platform/linux/TesseractRecognizer.hpp"
 #include "platform/linux/X11Connection.hpp"
 #include "platform/linux/X11HotKey.hpp"
@@ -90,7 +91,7 @@ struct Desktop {
     VCardDirectoryContacts contacts;
     XdgAutostartLoginItem loginItems;
     UnavailableOwnerAuthentication ownerAuthentication;
-    UnobservedSessionEvents sessionEvents;
+    linux_platform::LogindSessionEvents sessionEvents; // sleep, lock screen, user switch
     NoSettingsPages settingsPages;
     ProcessRelauncher relauncher;
     DesktopShell shell;
