@@ -1,10 +1,12 @@
 #include "ui/shell/PenwrightApp.hpp"
 
 #include "app/AppModel.hpp"
+#include "app/DesktopContacts.hpp"
 #include "app/InstanceLock.hpp"
 #include "app/VCardDirectoryContacts.hpp"
 #include "app/XdgAutostartLoginItem.hpp"
 #include "platform/linux/AtspiAccessibility.hpp"
+#include "platform/linux/EdsContacts.hpp"
 #include "platform/linux/GlibScheduler.hpp"
 #include "platform/linux/KeychainKeyProvider.hpp"
 #include "platform/linux/LogindSessionEvents.hpp"
@@ -64,7 +66,8 @@ struct Desktop {
         : x11(std::move(connection)), accessibility(scheduler), workspace(*x11), keyboard(*x11),
           pasteboard(*x11), screen(*x11, scheduler), recognizer(scheduler), hotKey(*x11, scheduler),
           windowFocus(*x11, workspace, scheduler),
-          contacts(VCardDirectoryContacts::defaultDirectories()),
+          contactFolders(VCardDirectoryContacts::defaultDirectories()),
+          contacts(addressBooks, contactFolders),
           loginItems(
               XdgAutostartLoginItem::defaultAutostartDirectory().value_or(std::filesystem::path()),
               loginProgram()),
@@ -88,7 +91,9 @@ struct Desktop {
     linux_platform::TesseractRecognizer recognizer; // loads its model on the first OCR
     linux_platform::X11HotKey hotKey;               // Super+Shift+V
     linux_platform::X11WindowFocus windowFocus;
-    VCardDirectoryContacts contacts;
+    linux_platform::EdsContacts addressBooks; // GNOME Contacts, Evolution
+    VCardDirectoryContacts contactFolders;
+    DesktopContacts contacts;
     XdgAutostartLoginItem loginItems;
     UnavailableOwnerAuthentication ownerAuthentication;
     linux_platform::LogindSessionEvents sessionEvents; // sleep, lock screen, user switch
