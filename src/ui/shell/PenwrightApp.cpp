@@ -7,6 +7,7 @@
 #include "platform/linux/AtspiAccessibility.hpp"
 #include "platform/linux/GlibScheduler.hpp"
 #include "platform/linux/KeychainKeyProvider.hpp"
+#include "platform/linux/PamOwnerAuthenticator.hpp"
 #include "platform/linux/TesseractRecognizer.hpp"
 #include "platform/linux/X11Connection.hpp"
 #include "platform/linux/X11HotKey.hpp"
@@ -25,6 +26,7 @@
 #include "ui/shell/DesktopShell.hpp"
 #include "ui/shell/MainWindow.hpp"
 #include "ui/shell/ModelSignals.hpp"
+#include "ui/shell/PasswordDialog.hpp"
 #include "ui/shell/PendingSessionServices.hpp"
 #include "ui/shell/ProcessRelauncher.hpp"
 #include "ui/shell/TrayIcon.hpp"
@@ -67,6 +69,7 @@ struct Desktop {
           loginItems(
               XdgAutostartLoginItem::defaultAutostartDirectory().value_or(std::filesystem::path()),
               loginProgram()),
+          ownerAuthentication(scheduler, passwordPrompt, scheduler),
           relauncher(QCoreApplication::applicationFilePath(), {QStringLiteral("--hidden")}),
           shell(*x11) {
         accessibility.setFrontmostProcess([this] { return workspace.frontmostProcessId(); });
@@ -89,7 +92,8 @@ struct Desktop {
     linux_platform::X11WindowFocus windowFocus;
     VCardDirectoryContacts contacts;
     XdgAutostartLoginItem loginItems;
-    UnavailableOwnerAuthentication ownerAuthentication;
+    DialogPasswordPrompt passwordPrompt;
+    linux_platform::PamOwnerAuthenticator ownerAuthentication; // the login password
     UnobservedSessionEvents sessionEvents;
     NoSettingsPages settingsPages;
     ProcessRelauncher relauncher;
