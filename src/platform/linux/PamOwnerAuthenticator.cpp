@@ -49,7 +49,9 @@ int converse(int count, const pam_message** messages, pam_response** responses, 
                 freeReplies(replies, count);
                 return PAM_BUF_ERR;
             }
-            std::memcpy(copy, password.data(), password.size());
+            if (password.size() > 0) { // an empty buffer has no data to copy from
+                std::memcpy(copy, password.data(), password.size());
+            }
             copy[password.size()] = '\0';
             replies[i].resp = copy;
             break;

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace penwright::linux_platform {
 namespace {
 
@@ -233,6 +237,10 @@ TEST(PamOwnerAuthenticatorStart, SaysWhyWhenPamCannotStart) {
     ManualClock clock;
     ScriptedPrompt prompt;
     PamOwnerAuthenticator authenticator(scheduler, prompt, clock, empty.path());
+#if defined(__SANITIZE_ADDRESS__)
+    // libpam 1.5.2 leaks 96 bytes of its own when pam_start finds no configuration.
+    __lsan::ScopedDisabler libpamLeaks;
+#endif
     const auto available = authenticator.canAuthenticate();
     ASSERT_FALSE(available);
     EXPECT_EQ(available.error(),
