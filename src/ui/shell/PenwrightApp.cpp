@@ -10,6 +10,7 @@
 #include "platform/linux/GlibScheduler.hpp"
 #include "platform/linux/KeychainKeyProvider.hpp"
 #include "platform/linux/LogindSessionEvents.hpp"
+#include "platform/linux/PamOwnerAuthenticator.hpp"
 #include "platform/linux/TesseractRecognizer.hpp"
 #include "platform/linux/X11Connection.hpp"
 #include "platform/linux/X11HotKey.hpp"
@@ -28,6 +29,7 @@
 #include "ui/shell/DesktopShell.hpp"
 #include "ui/shell/MainWindow.hpp"
 #include "ui/shell/ModelSignals.hpp"
+#include "ui/shell/PasswordDialog.hpp"
 #include "ui/shell/PendingSessionServices.hpp"
 #include "ui/shell/ProcessRelauncher.hpp"
 #include "ui/shell/TrayIcon.hpp"
@@ -71,6 +73,7 @@ struct Desktop {
           loginItems(
               XdgAutostartLoginItem::defaultAutostartDirectory().value_or(std::filesystem::path()),
               loginProgram()),
+          ownerAuthentication(scheduler, passwordPrompt, scheduler),
           relauncher(QCoreApplication::applicationFilePath(), {QStringLiteral("--hidden")}),
           shell(*x11) {
         accessibility.setFrontmostProcess([this] { return workspace.frontmostProcessId(); });
@@ -95,7 +98,8 @@ struct Desktop {
     VCardDirectoryContacts contactFolders;
     DesktopContacts contacts;
     XdgAutostartLoginItem loginItems;
-    UnavailableOwnerAuthentication ownerAuthentication;
+    DialogPasswordPrompt passwordPrompt;
+    linux_platform::PamOwnerAuthenticator ownerAuthentication; // the login password
     linux_platform::LogindSessionEvents sessionEvents; // sleep, lock screen, user switch
     NoSettingsPages settingsPages;
     ProcessRelauncher relauncher;
