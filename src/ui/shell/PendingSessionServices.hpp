@@ -2,13 +2,11 @@
 
 #include "app/OwnerAuthenticating.hpp"
 #include "app/SessionEventsObserving.hpp"
-#include "app/SystemSettingsOpening.hpp"
 
 namespace penwright::ui {
 
 // Session services whose desktop backends are not built yet. Each says so rather than pretend:
-// owner authentication is refused with a reason, no session event is reported, no settings
-// page opens.
+// owner authentication is refused with a reason, no session event is reported.
 class UnavailableOwnerAuthentication final : public OwnerAuthenticating {
 public:
     static constexpr const char* reason =
@@ -31,11 +29,6 @@ public:
     std::unique_ptr<Subscription> observeSessionDidResignActive(std::function<void()>) override {
         return std::make_unique<Subscription>();
     }
-};
-
-class NoSettingsPages final : public SystemSettingsOpening {
-public:
-    void openPrivacySettings(PrivacyPane) override {}
 };
 
 } // namespace penwright::ui

@@ -5,6 +5,7 @@
 #include "app/VCardDirectoryContacts.hpp"
 #include "app/XdgAutostartLoginItem.hpp"
 #include "platform/linux/AtspiAccessibility.hpp"
+#include "platform/linux/DesktopSettingsPages.hpp"
 #include "platform/linux/GlibScheduler.hpp"
 #include "platform/linux/KeychainKeyProvider.hpp"
 #include "platform/linux/TesseractRecognizer.hpp"
@@ -91,7 +92,7 @@ struct Desktop {
     XdgAutostartLoginItem loginItems;
     UnavailableOwnerAuthentication ownerAuthentication;
     UnobservedSessionEvents sessionEvents;
-    NoSettingsPages settingsPages;
+    linux_platform::DesktopSettingsPages settingsPages;
     ProcessRelauncher relauncher;
     DesktopShell shell;
 };
@@ -161,6 +162,8 @@ int PenwrightApp::run(const Options& options) {
                        interface.smartPaste, [&desktop] { return desktop.screen.canCapture(); },
                        std::make_shared<KeychainKeyProvider>(), std::nullopt, std::nullopt});
     ModelSignals signals(model);
+    // A locked keyring: its own prompt, then the vault; the window waits for neither.
+    model.retryVaultLoad();
 
     MainWindow* window = nullptr;
     AppActions actions(signals, {[&window] { window->present(); }, [&window] { window->present(); },
