@@ -2,6 +2,7 @@
 
 #include "app/PrivacyPane.hpp"
 #include "model/UnicodeText.hpp"
+#include "store/EncryptionKeyUnlocking.hpp"
 #include "store/ProfileStore.hpp"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ AppModel::AppModel(AppEnvironment environment)
         data_.ensureRequiredProfiles(scheduler_.now());
     } else {
         data_ = AppData::makeNew(scheduler_.now());
-        setStoreErrors(loaded.error().description());
+        setStoreFailure(loaded.error());
         storeCanWrite_ = false;
     }
     permissions_.onChange = [this] { notify(ModelChange::permissions); };
@@ -38,6 +39,9 @@ AppModel::AppModel(AppEnvironment environment)
 AppModel::~AppModel() {
     // Tasks may hold references into members; end them before the members go.
     cancelAutomaticFill();
+    if (unlockTask_) {
+        unlockTask_->cancel(); // the keyring's answer may come after the model is gone
+    }
     permissions_.onChange = nullptr;
     authenticator_.onChange = nullptr;
 }
@@ -246,11 +250,72 @@ void AppModel::dismissStoreErrorMessage() {
     notify(ModelChange::storeError);
 }
 
+void AppModel::retryVaultLoad() {
+    if (!keyringLocked_ || unlockTask_) {
+        return;
+    }
+    auto* unlocking = dynamic_cast<EncryptionKeyUnlocking*>(env_.keyProvider.get());
+    if (unlocking == nullptr) {
+        retryAfterUnlock();
+        return;
+    }
+    auto task = Cancellation::make();
+    unlockTask_ = task;
+    notify(ModelChange::storeError);
+    unlocking->requestUnlock([this, task] {
+        if (task->isCancelled()) {
+            return;
+        }
+        unlockTask_.reset();
+        retryAfterUnlock();
+    });
+}
+
+void AppModel::retryAfterUnlock() {
+    if (storeCanWrite_) {
+        persist(); // the vault was read; a save failed
+    } else {
+        reloadVault();
+    }
+    notify(ModelChange::storeError);
+}
+
+void AppModel::reloadVault() {
+    auto loaded = store_.load();
+    if (!loaded) {
+        setStoreFailure(loaded.error());
+        return;
+    }
+    data_ = std::move(loaded).value();
+    data_.ensureRequiredProfiles(scheduler_.now());
+    storeCanWrite_ = true;
+    setStoreErrors(std::nullopt);
+    notify(ModelChange::data);
+    if (started_) {
+        // What start() did with the defaults, now with the user's own settings.
+        env_.shell.setShowsDockIcon(data_.settings.showDockIcon);
+        updateController_.automaticChecksEnabled = data_.settings.automaticUpdateCheck;
+        applyRetention(scheduler_.now());
+        if (data_.onboardingCompleted && !isPaused()) {
+            startBackgroundWatching();
+        } else {
+            stopBackgroundWatching();
+        }
+        refreshFocusedField();
+    }
+}
+
 void AppModel::openPrivacySettings(std::string_view key) {
     env_.systemSettings.openPrivacySettings(privacyPaneForKey(key));
 }
 
-void AppModel::setStoreErrors(std::optional<std::string> error) {
+void AppModel::setStoreFailure(const VaultError& error) {
+    const SecureStoreError* keyError = error.storeError();
+    setStoreErrors(error.description(), keyError != nullptr && keyError->isKeyringLocked());
+}
+
+void AppModel::setStoreErrors(std::optional<std::string> error, bool keyringLocked) {
+    keyringLocked_ = keyringLocked;
     storeError_ = error;
     vaultError_ = std::move(error);
     notify(ModelChange::storeError);
@@ -267,7 +332,7 @@ void AppModel::persist() {
             setStoreErrors(std::nullopt);
         }
     } else {
-        setStoreErrors(saved.error().description());
+        setStoreFailure(saved.error());
     }
 }
 

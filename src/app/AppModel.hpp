@@ -93,6 +93,11 @@ public:
     bool hasVaultContent() const;
     bool isStarted() const { return started_; }
     bool storeCanWrite() const { return storeCanWrite_; }
+    // The vault could not be read or saved because the keyring holding its key is locked (or
+    // its unlock was declined): retryVaultLoad() may succeed.
+    bool vaultKeyringLocked() const { return keyringLocked_; }
+    // The keyring's own unlock prompt is open (asked for by retryVaultLoad()).
+    bool isUnlockingKeyring() const { return unlockTask_ != nullptr; }
     // The model's clock, for views that stamp the profiles they edit.
     Instant now() const { return scheduler_.now(); }
 
@@ -120,6 +125,11 @@ public:
     void eraseAllLocalData();
     void clearStoreErrorAfterRecovery();
     void dismissStoreErrorMessage();
+    // After a locked keyring: asks it to unlock (its own prompt, when the key provider can ask),
+    // then loads the vault again, or saves when it was a save that failed. A successful load
+    // replaces the data kept in memory meanwhile, which were never saved. Does nothing when the
+    // keyring was not the problem or while its prompt is open.
+    void retryVaultLoad();
     void openPrivacySettings(std::string_view key);
 
     // ---- fills ----
@@ -181,7 +191,10 @@ private:
     void insertActivity(ActivityAction action, FieldType type,
                         std::optional<CandidateSource> source,
                         std::optional<std::string> applicationName, std::string result);
-    void setStoreErrors(std::optional<std::string> error);
+    void setStoreErrors(std::optional<std::string> error, bool keyringLocked = false);
+    void setStoreFailure(const VaultError& error);
+    void retryAfterUnlock();
+    void reloadVault();
     void notify(ModelChange change) const { observers_.notify(change); }
 
     AppEnvironment env_;
@@ -212,6 +225,8 @@ private:
     ScopedTimer focusTimer_;
     bool started_ = false;
     bool storeCanWrite_ = true;
+    bool keyringLocked_ = false;
+    std::shared_ptr<Cancellation> unlockTask_;
     std::string lastFocusFingerprint_;
     std::shared_ptr<Cancellation> automaticFillTask_;
     std::shared_ptr<Cancellation> hotKeyRetryTask_;

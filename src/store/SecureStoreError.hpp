@@ -9,6 +9,10 @@ namespace penwright {
 struct SecureStoreError {
     enum class Kind { keychain, corruptEnvelope, invalidKey };
 
+    // The key store's status for a key that exists but sits in a locked keyring (the classic
+    // "interaction not allowed"): the user can unlock it and try again.
+    static constexpr std::int32_t lockedStatus = -25308;
+
     Kind kind = Kind::corruptEnvelope;
     // The key store's status code; meaningful for `keychain` only.
     std::int32_t status = 0;
@@ -16,6 +20,8 @@ struct SecureStoreError {
     static SecureStoreError keychain(std::int32_t status) { return {Kind::keychain, status}; }
     static SecureStoreError corruptEnvelope() { return {Kind::corruptEnvelope, 0}; }
     static SecureStoreError invalidKey() { return {Kind::invalidKey, 0}; }
+
+    bool isKeyringLocked() const { return kind == Kind::keychain && status == lockedStatus; }
 
     std::string description() const;
 

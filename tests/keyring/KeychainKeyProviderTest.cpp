@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <libsecret/secret.h>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,113 @@ TEST(LockedKeyring, NothingIsCreatedOrDeletedAndTheLockIsReported) {
     KeychainKeyProvider newcomer(testService, fresh);
     expectError(newcomer.keyData(), secretstatus::locked);
     EXPECT_EQ(itemCount(fresh), 0u);
+}
+
+// The keyring's prompter, stood in for on our own connection: records what gnome-keyring asks
+// it and answers nothing (no object is registered, so every call fails), as a prompter that
+// cannot show a window would.
+class PrompterStandIn {
+public:
+    static constexpr const char* busName = "org.gnome.keyring.SystemPrompter";
+
+    PrompterStandIn() {
+        GError* error = nullptr;
+        connection_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        if (connection_ == nullptr) {
+            ADD_FAILURE() << error->message;
+            g_error_free(error);
+            return;
+        }
+        filter_ = g_dbus_connection_add_filter(connection_, record, this, nullptr);
+        GVariant* reply = g_dbus_connection_call_sync(
+            connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "RequestName", g_variant_new("(su)", busName, 4u /* do not queue */),
+            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+        if (reply == nullptr) {
+            ADD_FAILURE() << error->message;
+            g_error_free(error);
+            return;
+        }
+        guint32 answer = 0;
+        g_variant_get(reply, "(u)", &answer);
+        g_variant_unref(reply);
+        EXPECT_EQ(answer, 1u) << "the prompter's name is ours";
+    }
+    ~PrompterStandIn() {
+        if (connection_ != nullptr) {
+            g_dbus_connection_remove_filter(connection_, filter_);
+            g_object_unref(connection_);
+        }
+    }
+
+    std::vector<std::string> calls() {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+private:
+    // Runs on GDBus's worker thread.
+    static GDBusMessage* record(GDBusConnection*, GDBusMessage* message, gboolean incoming,
+                                gpointer data) {
+        const char* interface = g_dbus_message_get_interface(message);
+        if (incoming &&
+            g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_CALL &&
+            interface != nullptr && std::string_view(interface).starts_with("org.gnome.keyring")) {
+            auto* self = static_cast<PrompterStandIn*>(data);
+            std::lock_guard lock(self->mutex_);
+            self->calls_.push_back(std::string(interface) + "." +
+                                   g_dbus_message_get_member(message));
+        }
+        return message;
+    }
+
+    GDBusConnection* connection_ = nullptr;
+    guint filter_ = 0;
+    std::mutex mutex_;
+    std::vector<std::string> calls_;
+};
+
+bool defaultCollectionLocked() {
+    GError* error = nullptr;
+    SecretService* s = service();
+    SecretCollection* collection = secret_collection_for_alias_sync(
+        s, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+    g_object_unref(s);
+    if (collection == nullptr) {
+        ADD_FAILURE() << "no default collection";
+        g_clear_error(&error);
+        return false;
+    }
+    const bool locked = secret_collection_get_locked(collection) != FALSE;
+    g_object_unref(collection);
+    return locked;
+}
+
+TEST(LockedKeyring, AnUnlockThePrompterCannotShowLeavesTheKeyringLockedAndCreatesNothing) {
+    REQUIRE_SCENARIO("locked");
+    lockDefaultCollection();
+    ASSERT_TRUE(defaultCollectionLocked());
+    PrompterStandIn prompter;
+
+    const std::string account = uniqueAccount("fresh");
+    KeychainKeyProvider provider(testService, account);
+    bool done = false;
+    provider.requestUnlock([&done] { done = true; });
+    EXPECT_FALSE(done) << "the answer comes through the main loop, never from inside the call";
+    // A bound on waiting only, so that a hang fails instead of blocking the suite.
+    const gint64 deadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+    while (!done && g_get_monotonic_time() < deadline) {
+        g_main_context_iteration(nullptr, FALSE);
+        g_usleep(1000);
+    }
+    ASSERT_TRUE(done) << "the unlock request never ended";
+
+    const auto calls = prompter.calls();
+    EXPECT_EQ(calls, std::vector<std::string>{"org.gnome.keyring.internal.Prompter.BeginPrompting"})
+        << "gnome-keyring asks its prompter to begin, and gives up when it cannot";
+    EXPECT_TRUE(defaultCollectionLocked());
+    expectError(provider.keyData(), secretstatus::locked);
+    EXPECT_EQ(itemCount(account), 0u);
 }
 
 // ---- a Secret Service with no keyring set up ----

@@ -83,6 +83,8 @@ export XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOM
 export XDG_RUNTIME_DIR=$scratch/run
 export GSETTINGS_BACKEND=memory
 unset GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
+# No display: a keyring prompt must never appear on the developer's screen.
+unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 

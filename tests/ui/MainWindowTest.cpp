@@ -1,4 +1,5 @@
 #include "ShellFixture.hpp"
+#include "platform/sim/SimKeyring.hpp"
 #include "ui/widgets/Icons.hpp"
 #include "ui/widgets/PageHeader.hpp"
 
@@ -353,6 +354,58 @@ TEST_F(MainWindowTest, AFailedSaveIsAlertedAndTheAlertGoesWhenASaveSucceeds) {
     model->updateSettings([](AppSettings& s) { s.historyLimit = 200; });
     ASSERT_FALSE(model->storeError());
     EXPECT_EQ(alert(), nullptr) << "no alert without an error";
+}
+
+TEST_F(MainWindowTest, ALockedKeyringIsAlertedWithTryAgainInsteadOfOnboarding) {
+    commandedModel(); // leaves an onboarded vault behind
+    auto keyring = std::make_shared<sim::SimKeyring>(desktop.scheduler(), vaultKey);
+    keyring->locked = true;
+    keyring->acceptsUnlock = false;
+    keyProvider = keyring;
+    makeModel();
+    shownWindow();
+    EXPECT_TRUE(shownSheets().empty()) << "the vault is there, behind the lock";
+
+    const auto tryAgain = [this](QMessageBox* box) -> QPushButton* {
+        return box != nullptr ? named<QPushButton>(box, QStringLiteral("Try Again")) : nullptr;
+    };
+    QMessageBox* box = alert();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(),
+              "Your keyring is locked. Unlock it to open your Penwright vault. (-25308)");
+    ASSERT_NE(named<QPushButton>(box, QStringLiteral("OK")), nullptr);
+    ASSERT_NE(tryAgain(box), nullptr);
+
+    // Declined: the alert comes back, still offering to try again.
+    tryAgain(box)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keyring->unlockRequests, 1);
+    advance(0.1);
+    flushDeletes();
+    box = alert();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(tryAgain(box), nullptr);
+    EXPECT_TRUE(shownSheets().empty());
+
+    // Accepted: the vault opens and the alert goes.
+    keyring->acceptsUnlock = true;
+    tryAgain(box)->click();
+    QCoreApplication::processEvents();
+    advance(0.1);
+    flushDeletes();
+    EXPECT_FALSE(model->storeError());
+    EXPECT_EQ(alert(), nullptr);
+    EXPECT_TRUE(model->data().onboardingCompleted);
+    EXPECT_TRUE(shownSheets().empty());
+}
+
+TEST_F(MainWindowTest, OtherStoreFailuresOfferNoTryAgain) {
+    { std::ofstream(vaultPath()) << "not a vault at all"; }
+    commandedModel();
+    shownWindow();
+    QMessageBox* box = alert();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(named<QPushButton>(box, QStringLiteral("Try Again")), nullptr);
 }
 
 TEST_F(MainWindowTest, AFailedRelaunchIsAlertedUntilOK) {

@@ -1,6 +1,7 @@
 #include "app/AppModel.hpp"
 
 #include "StoreTestSupport.hpp"
+#include "platform/sim/SimKeyring.hpp"
 #include "support/Printers.hpp"
 #include "support/SimAppModel.hpp"
 
@@ -56,6 +57,164 @@ TEST_F(AppModelTest, OnboardedStartWatchesAndCapturesCopies) {
     ASSERT_EQ(m.data().clipboard.size(), 1u);
     EXPECT_EQ(m.data().clipboard[0].sourceApplicationName, "Browser");
     EXPECT_EQ(savedData().clipboard.size(), 1u);
+}
+
+// ---- a locked keyring ----
+
+class LockedKeyringTest : public AppModelTest {
+protected:
+    LockedKeyringTest() {
+        keyring->locked = true;
+        keyProvider = keyring;
+    }
+    // A vault written earlier, while the keyring was open: onboarded, with an e-mail address,
+    // a history limit of 400 and no dock icon.
+    void writeEarlierVault() {
+        AppData data = AppData::makeNew(desktop.scheduler().now());
+        data.onboardingCompleted = true;
+        data.profiles[0].values[FieldType::email] = "jane@home.test";
+        data.settings.historyLimit = 400;
+        data.settings.showDockIcon = false;
+        SecureAppDataStore store(vaultPath(), std::make_shared<FixedKeyProvider>(vaultKey),
+                                 desktop.scheduler());
+        ASSERT_TRUE(store.save(data));
+    }
+
+    static constexpr const char* lockedText =
+        "Your keyring is locked. Unlock it to open your Penwright vault. (-25308)";
+    std::shared_ptr<sim::SimKeyring> keyring =
+        std::make_shared<sim::SimKeyring>(desktop.scheduler(), vaultKey);
+};
+
+TEST_F(LockedKeyringTest, RunsOnDefaultsWithoutSavingUntilTheUnlockIsAccepted) {
+    writeEarlierVault();
+    const auto vaultBefore = store_test::readBytes(vaultPath());
+    AppModel& m = makeModel();
+    m.start();
+    EXPECT_EQ(m.storeError(), lockedText);
+    EXPECT_EQ(m.vaultError(), lockedText);
+    EXPECT_TRUE(m.vaultKeyringLocked());
+    EXPECT_FALSE(m.storeCanWrite());
+    EXPECT_FALSE(m.data().onboardingCompleted);
+    EXPECT_FALSE(m.clipboardMonitor().isRunning());
+    m.updateSettings([](AppSettings& s) { s.historyLimit = 100; });
+    EXPECT_EQ(store_test::readBytes(vaultPath()), vaultBefore);
+
+    // Declined: one prompt however often the user asks while it is open, and nothing changes.
+    keyring->acceptsUnlock = false;
+    m.retryVaultLoad();
+    EXPECT_TRUE(m.isUnlockingKeyring());
+    m.retryVaultLoad();
+    advance(0.1);
+    EXPECT_EQ(keyring->unlockRequests, 1);
+    EXPECT_FALSE(m.isUnlockingKeyring());
+    EXPECT_EQ(m.storeError(), lockedText);
+    EXPECT_TRUE(m.vaultKeyringLocked());
+    EXPECT_FALSE(m.storeCanWrite());
+    EXPECT_FALSE(m.data().onboardingCompleted);
+    EXPECT_EQ(store_test::readBytes(vaultPath()), vaultBefore);
+
+    // Accepted: the earlier vault replaces the defaults, and the model runs as if it had
+    // started with it.
+    keyring->acceptsUnlock = true;
+    m.retryVaultLoad();
+    advance(0.1);
+    EXPECT_EQ(keyring->unlockRequests, 2);
+    EXPECT_FALSE(m.storeError());
+    EXPECT_FALSE(m.vaultError());
+    EXPECT_FALSE(m.vaultKeyringLocked());
+    EXPECT_TRUE(m.storeCanWrite());
+    EXPECT_TRUE(m.data().onboardingCompleted);
+    EXPECT_EQ(m.data().profiles[0].values.at(FieldType::email), "jane@home.test");
+    EXPECT_EQ(m.data().settings.historyLimit, 400) << "changes made on the defaults are gone";
+    EXPECT_TRUE(m.clipboardMonitor().isRunning());
+    EXPECT_TRUE(m.focusWatcher().isStarted());
+    EXPECT_EQ(shell.dockIcon, (std::vector<bool>{true, false}));
+
+    m.setPaused(true);
+    EXPECT_TRUE(savedData().settings.isPaused);
+    EXPECT_EQ(savedData().profiles[0].values.at(FieldType::email), "jane@home.test");
+}
+
+TEST_F(LockedKeyringTest, APausedVaultLoadedAfterTheUnlockStaysPaused) {
+    writeEarlierVault();
+    {
+        AppData data = savedData();
+        data.settings.isPaused = true;
+        ASSERT_TRUE(SecureAppDataStore(vaultPath(), std::make_shared<FixedKeyProvider>(vaultKey),
+                                       desktop.scheduler())
+                        .save(data));
+    }
+    AppModel& m = makeModel();
+    m.start();
+    m.retryVaultLoad();
+    advance(0.1);
+    EXPECT_TRUE(m.data().onboardingCompleted);
+    EXPECT_TRUE(m.isPaused());
+    EXPECT_FALSE(m.clipboardMonitor().isRunning());
+    EXPECT_FALSE(m.focusWatcher().isStarted());
+}
+
+TEST_F(LockedKeyringTest, AFirstSaveRefusedByTheLockIsSavedAfterTheUnlock) {
+    AppModel& m = makeModel(); // no vault yet: nothing needs the key until the first save
+    EXPECT_FALSE(m.storeError());
+    m.completeOnboarding(m.data().profiles[0], m.data().profiles[1], Uuid::random(),
+                         RetentionPolicy::daily, false);
+    EXPECT_EQ(m.storeError(), lockedText);
+    EXPECT_TRUE(m.vaultKeyringLocked());
+    EXPECT_TRUE(m.storeCanWrite()) << "nothing was read that a save could overwrite";
+    EXPECT_FALSE(std::filesystem::exists(vaultPath()));
+
+    m.retryVaultLoad();
+    advance(0.1);
+    EXPECT_FALSE(m.storeError());
+    EXPECT_FALSE(m.vaultKeyringLocked());
+    EXPECT_TRUE(savedData().onboardingCompleted);
+}
+
+TEST_F(AppModelTest, RetryingIsOnlyForALockedKeyring) {
+    // A damaged vault: no prompt, no load, the error stays.
+    { std::ofstream(vaultPath()) << "not a vault at all"; }
+    auto keyring = std::make_shared<sim::SimKeyring>(desktop.scheduler(), vaultKey);
+    keyProvider = keyring;
+    AppModel& m = makeModel();
+    const auto error = m.storeError();
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(m.vaultKeyringLocked());
+    m.retryVaultLoad();
+    advance(0.1);
+    EXPECT_EQ(keyring->unlockRequests, 0);
+    EXPECT_EQ(m.storeError(), error);
+    EXPECT_FALSE(m.storeCanWrite());
+}
+
+TEST_F(AppModelTest, AProviderThatCannotPromptIsAskedAgainDirectly) {
+    // Locked when the model started, unlocked by other means (the desktop's keyring tool).
+    {
+        SecureAppDataStore store(vaultPath(), std::make_shared<FixedKeyProvider>(vaultKey),
+                                 desktop.scheduler());
+        AppData data = AppData::makeNew(desktop.scheduler().now());
+        data.onboardingCompleted = true;
+        ASSERT_TRUE(store.save(data));
+    }
+    struct LockedOnce final : EncryptionKeyProviding {
+        bool locked = true;
+        Expected<SecureBytes, SecureStoreError> keyData() override {
+            if (locked) {
+                return unexpected(SecureStoreError::keychain(SecureStoreError::lockedStatus));
+            }
+            return SecureBytes(std::span<const std::uint8_t>(vaultKey));
+        }
+    };
+    auto provider = std::make_shared<LockedOnce>();
+    keyProvider = provider;
+    AppModel& m = makeModel();
+    ASSERT_TRUE(m.vaultKeyringLocked());
+    provider->locked = false;
+    m.retryVaultLoad();
+    EXPECT_FALSE(m.storeError());
+    EXPECT_TRUE(m.data().onboardingCompleted);
+    EXPECT_TRUE(m.storeCanWrite());
 }
 
 struct LimitCase {

@@ -317,6 +317,8 @@ TEST(SecureStoreError, DescriptionsAreTheUserFacingTexts) {
         {SecureStoreError::keychain(-25300),
          "The local encryption key could not be accessed (-25300)."},
         {SecureStoreError::keychain(0), "The local encryption key could not be accessed (0)."},
+        {SecureStoreError::keychain(-25308),
+         "Your keyring is locked. Unlock it to open your Penwright vault. (-25308)"},
         {SecureStoreError::corruptEnvelope(),
          "The encrypted local vault is damaged or has been replaced."},
         {SecureStoreError::invalidKey(), "The local encryption key is invalid."},

@@ -1,5 +1,6 @@
 #include "platform/linux/KeychainKeyProvider.hpp"
 
+#include "platform/linux/DefaultCollectionUnlock.hpp"
 #include "platform/linux/SecretServiceStatus.hpp"
 
 #include <algorithm>
@@ -286,6 +287,10 @@ Expected<Done, SecureStoreError> KeychainKeyProvider::deleteKey() {
         }
     }
     return Done{};
+}
+
+void KeychainKeyProvider::requestUnlock(std::function<void()> done) {
+    linux_platform::unlockDefaultCollection(std::move(done));
 }
 
 } // namespace penwright

@@ -2,6 +2,7 @@
 
 #include "store/EncryptionKeyDeleting.hpp"
 #include "store/EncryptionKeyProviding.hpp"
+#include "store/EncryptionKeyUnlocking.hpp"
 
 #include <string>
 #include <string_view>
@@ -17,7 +18,9 @@ namespace penwright {
 // tell a locked keyring from a missing item; creating a key then would make the existing vault
 // unreadable for good. Every other situation is an error (statuses in SecretServiceStatus.hpp)
 // and creates nothing.
-class KeychainKeyProvider final : public EncryptionKeyProviding, public EncryptionKeyDeleting {
+class KeychainKeyProvider final : public EncryptionKeyProviding,
+                                  public EncryptionKeyDeleting,
+                                  public EncryptionKeyUnlocking {
 public:
     static constexpr std::string_view vaultService = "com.penwright.app.local-vault";
     static constexpr std::string_view vaultAccount = "encryption-key-v1";
@@ -34,6 +37,9 @@ public:
     // Removes every item with these attributes; having none is success. A locked item is an
     // error, so that "deleted" is never reported while the key survives.
     Expected<Done, SecureStoreError> deleteKey() override;
+
+    // Asks the keyring to unlock the default collection (its own prompt), on the main context.
+    void requestUnlock(std::function<void()> done) override;
 
 private:
     std::string service_;

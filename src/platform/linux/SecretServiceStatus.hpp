@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/SecureStoreError.hpp"
+
 #include <cstdint>
 #include <glib.h>
 
@@ -22,7 +24,7 @@ namespace penwright::secretstatus {
 inline constexpr std::int32_t success = 0;
 inline constexpr std::int32_t itemNotFound = -25300;
 inline constexpr std::int32_t duplicateItem = -25299;
-inline constexpr std::int32_t locked = -25308;
+inline constexpr std::int32_t locked = SecureStoreError::lockedStatus;
 inline constexpr std::int32_t notAvailable = -25291;
 inline constexpr std::int32_t noDefaultCollection = -25307;
 inline constexpr std::int32_t accessDenied = -25293;

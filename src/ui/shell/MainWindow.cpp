@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -162,7 +163,10 @@ void MainWindow::refresh() {
 }
 
 void MainWindow::presentOnboardingIfNeeded() {
-    if (signals_.model().data().onboardingCompleted || onboarding_ || !parts_.onboarding) {
+    const AppModel& model = signals_.model();
+    // A vault behind a locked keyring is the user's: setting up anew would only hide it.
+    const bool vaultLocked = model.vaultKeyringLocked() && !model.storeCanWrite();
+    if (model.data().onboardingCompleted || vaultLocked || onboarding_ || !parts_.onboarding) {
         return;
     }
     onboarding_ = parts_.onboarding(this);
@@ -174,10 +178,42 @@ void MainWindow::presentAlerts() {
     AppModel& model = signals_.model();
     showAlert(storeAlert_, "Penwright needs attention", model.storeError(), "Unknown vault error",
               true, [&model] { model.dismissStoreErrorMessage(); });
+    offerKeyringRetry();
     // The onboarding sheet shows its own relaunch alert.
     showAlert(relaunchAlert_, "Could not relaunch Penwright",
               model.permissions().lastRelaunchError(), "Unknown relaunch error", !onboarding_,
               [&model] { model.permissions().dismissLastRelaunchError(); });
+}
+
+void MainWindow::offerKeyringRetry() {
+    if (!storeAlert_) {
+        return;
+    }
+    const QString name = QStringLiteral("Try Again");
+    QAbstractButton* existing = nullptr;
+    for (QAbstractButton* button : storeAlert_->buttons()) {
+        if (button->accessibleName() == name) {
+            existing = button;
+        }
+    }
+    AppModel& model = signals_.model();
+    if (!model.vaultKeyringLocked()) {
+        if (existing != nullptr) {
+            storeAlert_->removeButton(existing);
+            existing->deleteLater();
+        }
+        return;
+    }
+    if (existing != nullptr) {
+        return;
+    }
+    QPushButton* button = storeAlert_->addButton(name, QMessageBox::AcceptRole);
+    button->setAccessibleName(name);
+    // Queued: the click first closes the alert, whose dismissal clears the shown error; a
+    // retry that fails again must show its own.
+    QObject::connect(
+        button, &QPushButton::clicked, this, [&model] { model.retryVaultLoad(); },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::showAlert(QPointer<QMessageBox>& alert, std::string_view title,

@@ -55,6 +55,8 @@ private:
     void refresh();
     void presentOnboardingIfNeeded();
     void presentAlerts();
+    // The store alert's "Try Again", while the keyring holding the vault key is locked.
+    void offerKeyringRetry();
     // Keeps `alert` open, showing `error` (`unknown` when it is empty), exactly while there is an
     // error; `mayOpen` false only keeps one that is already open.
     void showAlert(QPointer<QMessageBox>& alert, std::string_view title,

@@ -6,6 +6,7 @@
 #include "app/VCardDirectoryContacts.hpp"
 #include "app/XdgAutostartLoginItem.hpp"
 #include "platform/linux/AtspiAccessibility.hpp"
+#include "platform/linux/DesktopSettingsPages.hpp"
 #include "platform/linux/EdsContacts.hpp"
 #include "platform/linux/GlibScheduler.hpp"
 #include "platform/linux/KeychainKeyProvider.hpp"
@@ -101,7 +102,7 @@ struct Desktop {
     DialogPasswordPrompt passwordPrompt;
     linux_platform::PamOwnerAuthenticator ownerAuthentication; // the login password
     linux_platform::LogindSessionEvents sessionEvents; // sleep, lock screen, user switch
-    NoSettingsPages settingsPages;
+    linux_platform::DesktopSettingsPages settingsPages;
     ProcessRelauncher relauncher;
     DesktopShell shell;
 };
@@ -171,6 +172,8 @@ int PenwrightApp::run(const Options& options) {
                        interface.smartPaste, [&desktop] { return desktop.screen.canCapture(); },
                        std::make_shared<KeychainKeyProvider>(), std::nullopt, std::nullopt});
     ModelSignals signals(model);
+    // A locked keyring: its own prompt, then the vault; the window waits for neither.
+    model.retryVaultLoad();
 
     MainWindow* window = nullptr;
     AppActions actions(signals, {[&window] { window->present(); }, [&window] { window->present(); },
