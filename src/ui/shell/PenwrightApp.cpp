@@ -31,7 +31,6 @@
 #include "ui/shell/MainWindow.hpp"
 #include "ui/shell/ModelSignals.hpp"
 #include "ui/shell/PasswordDialog.hpp"
-#include "ui/shell/PendingSessionServices.hpp"
 #include "ui/shell/ProcessRelauncher.hpp"
 #include "ui/shell/TrayIcon.hpp"
 #include "ui/widgets/Icons.hpp"
@@ -101,7 +100,7 @@ struct Desktop {
     XdgAutostartLoginItem loginItems;
     DialogPasswordPrompt passwordPrompt;
     linux_platform::PamOwnerAuthenticator ownerAuthentication; // the login password
-    linux_platform::LogindSessionEvents sessionEvents; // sleep, lock screen, user switch
+    linux_platform::LogindSessionEvents sessionEvents;         // sleep, lock screen, user switch
     linux_platform::DesktopSettingsPages settingsPages;
     ProcessRelauncher relauncher;
     DesktopShell shell;
@@ -130,6 +129,12 @@ void quitOnTerminationSignals() {
             },
             nullptr);
     }
+}
+
+// On a Wayland session our X11 capture reads only XWayland windows: no grant is claimed there.
+bool waylandSession() {
+    const QByteArray type = qgetenv("XDG_SESSION_TYPE");
+    return type == "wayland" || (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && type != "x11");
 }
 
 int fail(const QString& title, const QString& message) {
@@ -165,12 +170,12 @@ int PenwrightApp::run(const Options& options) {
 
     Desktop desktop(std::move(x11));
     Interface interface(desktop);
-    AppModel model(
-        AppEnvironment{desktop.services(), desktop.hotKey, desktop.contacts,
-                       desktop.ownerAuthentication, desktop.sessionEvents, desktop.loginItems,
-                       desktop.settingsPages, desktop.relauncher, desktop.shell, interface.toast,
-                       interface.smartPaste, [&desktop] { return desktop.screen.canCapture(); },
-                       std::make_shared<KeychainKeyProvider>(), std::nullopt, std::nullopt});
+    AppModel model(AppEnvironment{
+        desktop.services(), desktop.hotKey, desktop.contacts, desktop.ownerAuthentication,
+        desktop.sessionEvents, desktop.loginItems, desktop.settingsPages, desktop.relauncher,
+        desktop.shell, interface.toast, interface.smartPaste,
+        [&desktop] { return !waylandSession() && desktop.screen.canCapture(); },
+        std::make_shared<KeychainKeyProvider>(), std::nullopt, std::nullopt});
     ModelSignals signals(model);
     // A locked keyring: its own prompt, then the vault; the window waits for neither.
     model.retryVaultLoad();
