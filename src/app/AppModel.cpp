@@ -363,4 +363,8 @@ void AppModel::migrateLegacyProfileIfNeeded() {
     persist();
 }
 
+void AppModel::unlockPrivateArchive() {
+    tasks_.spawn(authenticator_.unlock("View and edit your private Penwright vault"));
+}
+
 } // namespace penwright

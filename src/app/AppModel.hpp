@@ -131,6 +131,8 @@ public:
     // keyring was not the problem or while its prompt is open.
     void retryVaultLoad();
     void openPrivacySettings(std::string_view key);
+    // Asks the owner to unlock the private archive (the vault gate's button); returns at once.
+    void unlockPrivateArchive();
 
     // ---- fills ----
     Task<void> fillFocusedField();

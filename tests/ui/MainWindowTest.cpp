@@ -70,6 +70,12 @@ protected:
 TEST_F(MainWindowTest, EachSidebarSectionShowsItsPage) {
     commandedModel();
     shownWindow();
+    // The private sections show their pages once the archive is unlocked (the gate has its own
+    // tests).
+    owner.promptAnswer = true;
+    model->unlockPrivateArchive();
+    advance(0.1);
+    ASSERT_TRUE(model->authenticator().isUnlocked());
     auto* list = named<QListWidget>(window.get(), QStringLiteral("Sections"));
     ASSERT_NE(list, nullptr);
 

@@ -15,6 +15,8 @@ struct AppSectionInfo {
     // The section screen's page header (until the screen itself exists).
     std::string_view headerTitle;
     std::string_view headerSubtitle;
+    // The vault gate's title for sections that show the private archive; empty: never gated.
+    std::string_view gateTitle;
 };
 
 const std::array<AppSectionInfo, 7>& appSections();

@@ -1,6 +1,7 @@
 #include "ui/shell/MainWindow.hpp"
 
 #include "app/AppModel.hpp"
+#include "ui/sections/VaultGate.hpp"
 #include "ui/shell/AppActions.hpp"
 #include "ui/shell/ModelSignals.hpp"
 #include "ui/shell/Sidebar.hpp"
@@ -83,7 +84,10 @@ QWidget* MainWindow::sectionPage(const AppSectionInfo& section) {
     column->addWidget(
         new PageHeader(section.headerTitle, section.headerSubtitle, section.systemImage, page));
     column->addStretch(1);
-    return page;
+    if (section.gateTitle.empty()) {
+        return page;
+    }
+    return new VaultGate(signals_, section.gateTitle, page, this);
 }
 
 void MainWindow::buildToolbar() {

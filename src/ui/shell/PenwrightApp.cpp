@@ -9,6 +9,7 @@
 #include "platform/linux/DesktopSettingsPages.hpp"
 #include "platform/linux/EdsContacts.hpp"
 #include "platform/linux/GlibScheduler.hpp"
+#include "platform/linux/HiddenApplications.hpp"
 #include "platform/linux/KeychainKeyProvider.hpp"
 #include "platform/linux/LogindSessionEvents.hpp"
 #include "platform/linux/PamOwnerAuthenticator.hpp"
@@ -32,6 +33,7 @@
 #include "ui/shell/ModelSignals.hpp"
 #include "ui/shell/PasswordDialog.hpp"
 #include "ui/shell/ProcessRelauncher.hpp"
+#include "ui/shell/RestartNotice.hpp"
 #include "ui/shell/TrayIcon.hpp"
 #include "ui/widgets/Icons.hpp"
 
@@ -196,6 +198,19 @@ int PenwrightApp::run(const Options& options) {
         tray->icon()->show();
     }
     DBusService bus(signals, [&mainWindow] { mainWindow.present(); });
+    RestartNotice restartNotice(
+        signals,
+        [&desktop] {
+            std::vector<std::string> names;
+            for (const RunningApplication& application :
+                 linux_platform::applicationsHiddenFromAccessibility(desktop.accessibility,
+                                                                     desktop.workspace)) {
+                names.push_back(application.localizedName.value_or(
+                    application.bundleIdentifier.value_or("an unnamed application")));
+            }
+            return names;
+        },
+        &mainWindow);
 
     quitOnTerminationSignals();
     // Background capture and filling run whether or not a window is shown.

@@ -159,6 +159,13 @@ def status():
     return dict(line.split(": ", 1) for line in result.stdout.splitlines() if ": " in line)
 
 
+def click(node):
+    """A real click in the middle of the node (Qt's list items offer no selection action)."""
+    x, y, width, height = extents(node)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2),
+                    "click", "1"], check=True, timeout=10)
+
+
 def extents(node):
     rect = node.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
     return rect.x, rect.y, rect.width, rect.height
@@ -214,6 +221,34 @@ def onboard(app):
     print("ok: onboarding completed through the accessibility tree", flush=True)
 
 
+def the_gate_asks_for_the_login_password(app):
+    """The private sections are locked at start; their gate asks for the login password in our
+    own dialog, checked by PAM on a worker (no password exists here: the dialog is cancelled)."""
+    sections = wait(lambda: find(app, "list", "Sections"), "the sidebar")
+    clipboard = wait(lambda: find(sections, "list item", "Smart Clipboard"), "Smart Clipboard")
+    click(clipboard)
+    press(app, "push button", "Unlock with Login Password")
+    dialog = wait(lambda: find(app, "dialog", "Unlock Penwright"), "the password dialog")
+    password = wait(lambda: find(dialog, "password text", "Login password") or
+                    find(dialog, "text", "Login password"), "the password field")
+    # A wrong password goes to the system's PAM policy, which refuses it.
+    password.get_editable_text_iface().set_text_contents("not-the-password")
+    press(dialog, "push button", "Unlock")
+    error = wait(lambda: find(app, "label", "Unlock error"), "the gate's error", timeout=30)
+    wait(lambda: error.get_description() not in ("", None), "PAM's refusal on the gate",
+         timeout=30)
+    refusal = error.get_description()
+    check(refusal != "Authentication was cancelled.", "a wrong password is refused by PAM")
+    press(app, "push button", "Unlock with Login Password")
+    dialog = wait(lambda: find(app, "dialog", "Unlock Penwright"), "the password dialog again")
+    press(dialog, "push button", "Cancel")
+    wait(lambda: error.get_description() == "Authentication was cancelled.",
+         "the cancellation shown on the gate")
+    print("ok: the vault gate asked for the login password; cancelling kept it locked",
+          flush=True)
+    click(wait(lambda: find(sections, "list item", "Home"), "Home"))
+
+
 def smart_paste_into_the_form(app):
     form = Form()
     try:
@@ -263,6 +298,7 @@ def main():
     try:
         app = penwright()
         onboard(app)
+        the_gate_asks_for_the_login_password(app)
         smart_paste_into_the_form(app)
     finally:
         first.terminate()
