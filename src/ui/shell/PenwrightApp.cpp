@@ -42,6 +42,7 @@
 #include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -64,6 +65,17 @@ std::string loginProgram() {
     return QCoreApplication::applicationFilePath().toStdString();
 }
 
+// A relaunched copy starts as this one did (hidden or not), without the predecessor to wait for.
+QStringList relaunchArguments() {
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const qsizetype at =
+        arguments.indexOf(QString::fromLatin1(ProcessRelauncher::afterProcessOption));
+    if (at >= 0) {
+        arguments.remove(at, std::min<qsizetype>(2, arguments.size() - at));
+    }
+    return arguments;
+}
+
 // The platform: the main loop, the X display, accessibility and the desktop's services.
 struct Desktop {
     explicit Desktop(std::unique_ptr<linux_platform::X11Connection> connection)
@@ -76,8 +88,7 @@ struct Desktop {
               XdgAutostartLoginItem::defaultAutostartDirectory().value_or(std::filesystem::path()),
               loginProgram()),
           ownerAuthentication(scheduler, passwordPrompt, scheduler),
-          relauncher(QCoreApplication::applicationFilePath(), {QStringLiteral("--hidden")}),
-          shell(*x11) {
+          relauncher(QCoreApplication::applicationFilePath(), relaunchArguments()), shell(*x11) {
         accessibility.setFrontmostProcess([this] { return workspace.frontmostProcessId(); });
     }
 
