@@ -15,9 +15,9 @@ namespace penwright::ui_test {
 class UiFixture : public testing::Test, public SimModel {
 protected:
     // A text field of the browser with keyboard focus, as the model sees it.
-    std::shared_ptr<sim::SimElement> focusField(sim::ElementSpec spec) {
-        spec.frame = Rect{400, 300, 240, 22};
-        auto element = browser.window()->add(std::move(spec));
+    std::shared_ptr<sim::SimElement> focusField(sim::ElementSpec attributes) {
+        attributes.frame = Rect{400, 300, 240, 22};
+        auto element = browser.window()->add(std::move(attributes));
         desktop.focus(element);
         model->refreshFocusedField();
         return element;

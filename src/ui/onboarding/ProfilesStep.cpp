@@ -17,20 +17,21 @@
 namespace penwright::ui {
 namespace {
 
-struct ProfileCardSpec {
+struct ProfileCardShape {
     const char* title;
     const char* symbol;
     std::array<FieldType, 5> types;
 };
 
-constexpr ProfileCardSpec personalCard{"Personal",
-                                       "person.crop.circle",
-                                       {FieldType::firstName, FieldType::lastName, FieldType::email,
-                                        FieldType::phone, FieldType::addressLine1}};
-constexpr ProfileCardSpec workCard{"Work",
-                                   "briefcase",
-                                   {FieldType::company, FieldType::jobTitle, FieldType::workEmail,
-                                    FieldType::workPhone, FieldType::website}};
+constexpr ProfileCardShape personalCard{"Personal",
+                                        "person.crop.circle",
+                                        {FieldType::firstName, FieldType::lastName,
+                                         FieldType::email, FieldType::phone,
+                                         FieldType::addressLine1}};
+constexpr ProfileCardShape workCard{"Work",
+                                    "briefcase",
+                                    {FieldType::company, FieldType::jobTitle, FieldType::workEmail,
+                                     FieldType::workPhone, FieldType::website}};
 
 QString qText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -56,25 +57,25 @@ ProfilesStep::ProfilesStep(AppModel& model, OnboardingState& state, QWidget* par
 }
 
 QWidget* ProfilesStep::profileCard(bool personal) {
-    const ProfileCardSpec& spec = personal ? personalCard : workCard;
+    const ProfileCardShape& shape = personal ? personalCard : workCard;
     auto* card = new Card(this);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(symbolLabel(spec.symbol, 20, card));
-    heading->addWidget(strongText(spec.title, card), 1);
+    heading->addWidget(symbolLabel(shape.symbol, 20, card));
+    heading->addWidget(strongText(shape.title, card), 1);
     card->content()->addLayout(heading);
     auto* form = new QFormLayout;
     form->setHorizontalSpacing(16);
     form->setVerticalSpacing(8);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    for (FieldType type : spec.types) {
+    for (FieldType type : shape.types) {
         const QString label = uiText(displayName(type));
         auto* edit = new QLineEdit(card);
         edit->setPlaceholderText(label);
         edit->setClearButtonEnabled(true);
         // Both cards hold an e-mail and a phone field: the card's name keeps them apart.
-        edit->setAccessibleName(uiText(spec.title) + QLatin1Char(' ') + label);
+        edit->setAccessibleName(uiText(shape.title) + QLatin1Char(' ') + label);
         form->addRow(secondaryText(displayName(type), card), edit);
         // Any change but our own showing of the profile: typed, pasted, or written by assistive
         // technology (which does not count as "edited").

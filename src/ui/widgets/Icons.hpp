@@ -9,7 +9,7 @@
 namespace penwright::ui {
 
 // A symbol name of the system ("pin.fill", "text.insert") and the freedesktop icon that shows the
-// same thing, when the naming specification has one.
+// same thing, when the freedesktop icon names have one.
 struct SymbolIcon {
     std::string_view symbol;
     std::string_view themeName; // empty: only our own drawing
