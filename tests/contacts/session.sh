@@ -69,6 +69,8 @@ mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 self="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
+# shellcheck source=../support/bus-without-activation.sh
+source "$(dirname "$self")/../support/bus-without-activation.sh"
 case "$scenario" in
 service)
   setsid dbus-run-session -- "$self" --inside "$scenario" "$binary" \
@@ -76,20 +78,7 @@ service)
   ;;
 no-service)
   # A session bus that can start nothing, so no address-book service can appear on it.
-  cat >"$scratch/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$XDG_RUNTIME_DIR</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+  write_bus_without_activation "$scratch/bus.conf"
   setsid dbus-run-session --config-file="$scratch/bus.conf" -- "$self" --inside "$scenario" \
     "$binary" 2> >(grep -v -e '^dbus-daemon\[' >&2) &
   ;;

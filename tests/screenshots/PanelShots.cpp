@@ -1,5 +1,6 @@
 #include "screenshots/DemoData.hpp"
 #include "screenshots/ShotFolder.hpp"
+#include "support/SampleOutcomes.hpp"
 #include "ui/panels/FillToastPanel.hpp"
 #include "ui/panels/SmartPastePanel.hpp"
 
@@ -8,17 +9,6 @@ namespace {
 
 constexpr QSize panelSize{ui::SmartPastePanel::panelWidth, ui::SmartPastePanel::panelHeight};
 constexpr QSize toastSize{ui::FillToastPanel::toastWidth, ui::FillToastPanel::toastHeight};
-
-FillOutcome outcome(FillStatus status) {
-    FillOutcome o;
-    o.status = status;
-    o.fieldType = FieldType::email;
-    if (status == FillStatus::filled) {
-        o.source = CandidateSource::profile;
-        o.sourceName = "Personal";
-    }
-    return o;
-}
 
 } // namespace
 
@@ -38,10 +28,10 @@ void renderPanels(ShotFolder& folder) {
     {
         ui::FillToastPanel toast;
         toast.present(
-            outcome(FillStatus::filled), [] {}, [] {});
+            test_support::sampleOutcome(FillStatus::filled), [] {}, [] {});
         folder.save(QStringLiteral("toast-filled"), &toast, toastSize);
         toast.present(
-            outcome(FillStatus::noCandidate), [] {}, [] {});
+            test_support::sampleOutcome(FillStatus::noCandidate), [] {}, [] {});
         folder.save(QStringLiteral("toast-no-candidate"), &toast, toastSize);
         toast.dismiss();
     }

@@ -1,5 +1,6 @@
 #include "ui/panels/FillToastPanel.hpp"
 
+#include "support/SampleOutcomes.hpp"
 #include "ui/UiFixture.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
 
@@ -18,23 +19,11 @@ namespace {
 
 using ui_test::named;
 
-FillOutcome outcome(FillStatus status) {
-    FillOutcome o;
-    o.status = status;
-    o.fieldType = FieldType::email;
-    if (status == FillStatus::filled) {
-        o.source = CandidateSource::profile;
-        o.sourceName = "Personal";
-    }
-    o.filledCount = status == FillStatus::filledForm ? 3 : 0;
-    return o;
-}
-
 class FillToastPanelTest : public testing::Test {
 protected:
     void present(FillStatus status) {
         toast.present(
-            outcome(status), [this] { ++undos; }, [this] { ++dismissals; });
+            test_support::sampleOutcome(status), [this] { ++undos; }, [this] { ++dismissals; });
     }
     // The texts shown, top to bottom: the status's message, then the outcome's detail.
     std::vector<QString> texts() {
@@ -69,7 +58,7 @@ TEST_F(FillToastPanelTest, ContentFollowsTheOutcome) {
     };
     // One panel, its content replaced each time.
     for (const Case& c : cases) {
-        const FillOutcome shown = outcome(c.status);
+        const FillOutcome shown = test_support::sampleOutcome(c.status);
         present(c.status);
         const std::string name(rawValue(c.status));
         EXPECT_TRUE(toast.isVisible()) << name;

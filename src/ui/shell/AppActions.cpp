@@ -76,8 +76,17 @@ void AppActions::refresh() {
     activeProfileMenu_->setTitle(uiText("Active Profile: " + active.displayName));
     profileMenu_->setTitle(uiText(active.displayName));
     profileMenu_->setIcon(symbolIcon(systemImage(active.kind)));
-    refreshProfiles(*activeProfileMenu_);
-    refreshProfiles(*profileMenu_);
+    // Most changes (a copy captured, a fill) leave the profiles alone: keep the menus as they are.
+    std::vector<std::string> shown{model.data().activeProfileID.string()};
+    for (const UserProfile& profile : model.data().profiles) {
+        shown.push_back(profile.id.string());
+        shown.push_back(profile.displayName);
+    }
+    if (shown != shownProfiles_) {
+        shownProfiles_ = std::move(shown);
+        refreshProfiles(*activeProfileMenu_);
+        refreshProfiles(*profileMenu_);
+    }
 }
 
 QAction* AppActions::trayEntry(QAction* command) {

@@ -4,6 +4,8 @@
 
 #include <QObject>
 #include <functional>
+#include <string>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -70,6 +72,8 @@ private:
     QAction* trayPause_;
     QMenu* activeProfileMenu_;
     QMenu* profileMenu_;
+    // The active profile and each profile's identifier and name, as the menus show them.
+    std::vector<std::string> shownProfiles_;
 };
 
 } // namespace penwright::ui

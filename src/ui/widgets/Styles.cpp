@@ -70,9 +70,19 @@ void setButtonTitle(QAbstractButton* button, std::string_view title) {
     button->setAccessibleName(text);
 }
 
+namespace {
+
+// The shared shape of our buttons with one style's own rules, and the pointing hand.
+void styleButton(QPushButton* button, const QString& rules) {
+    button->setStyleSheet(QString::fromLatin1(buttonBase) + rules);
+    button->setCursor(Qt::PointingHandCursor);
+}
+
+} // namespace
+
 void styleProminent(QPushButton* button) {
-    button->setStyleSheet(
-        QString::fromLatin1(buttonBase) +
+    styleButton(
+        button,
         QStringLiteral("QPushButton { background: palette(highlight); color: "
                        "palette(highlighted-text); border: 1px solid palette(highlight); "
                        "font-weight: 600; }"
@@ -80,29 +90,25 @@ void styleProminent(QPushButton* button) {
                        "QPushButton:pressed { background: palette(dark); }"
                        "QPushButton:disabled { background: palette(midlight); color: palette(mid); "
                        "border-color: palette(midlight); }"));
-    button->setCursor(Qt::PointingHandCursor);
 }
 
 void styleBordered(QPushButton* button) {
-    button->setStyleSheet(
-        QString::fromLatin1(buttonBase) +
+    styleButton(
+        button,
         QStringLiteral("QPushButton { background: palette(button); color: palette(button-text); "
                        "border: 1px solid palette(mid); }"
                        "QPushButton:hover { border-color: palette(highlight); }"
                        "QPushButton:pressed { background: palette(midlight); }"
                        "QPushButton:disabled { color: palette(mid); border-color: "
                        "palette(midlight); }"));
-    button->setCursor(Qt::PointingHandCursor);
 }
 
 void styleBorderless(QPushButton* button) {
-    button->setStyleSheet(
-        QString::fromLatin1(buttonBase) +
-        QStringLiteral("QPushButton { background: transparent; color: palette(highlight); "
-                       "border: none; font-weight: 600; }"
-                       "QPushButton:hover { background: palette(alternate-base); }"
-                       "QPushButton:disabled { color: palette(mid); }"));
-    button->setCursor(Qt::PointingHandCursor);
+    styleButton(button,
+                QStringLiteral("QPushButton { background: transparent; color: palette(highlight); "
+                               "border: none; font-weight: 600; }"
+                               "QPushButton:hover { background: palette(alternate-base); }"
+                               "QPushButton:disabled { color: palette(mid); }"));
 }
 
 void styleThinScrollBar(QAbstractScrollArea* area) {
