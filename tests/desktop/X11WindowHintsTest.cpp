@@ -81,6 +81,13 @@ TEST_F(X11WindowHintsDesktop, TheTaskbarChoiceHoldsBeforeAndAfterTheWindowIsShow
         XDestroyWindow(display, window);
         return;
     }
+    // The window manager maps the window once it has read its state; until then a request
+    // about the window can cross its reading of the property.
+    ASSERT_TRUE(runUntil([&] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, window, &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+    }));
     EXPECT_TRUE(runUntil([&] { return skipsTaskbar(window); }))
         << "the window manager took over the state it was mapped with";
     linux_platform::setSkipTaskbar(*x11, window, false);
