@@ -1,12 +1,12 @@
 #include "ui/shell/MainWindow.hpp"
 
 #include "app/AppModel.hpp"
+#include "ui/sections/SectionContent.hpp"
 #include "ui/sections/VaultGate.hpp"
 #include "ui/shell/AppActions.hpp"
 #include "ui/shell/ModelSignals.hpp"
 #include "ui/shell/Sidebar.hpp"
 #include "ui/widgets/Icons.hpp"
-#include "ui/widgets/PageHeader.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
 
 #include <QCloseEvent>
@@ -19,7 +19,6 @@
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace penwright::ui {
 namespace {
@@ -78,16 +77,11 @@ MainWindow::MainWindow(ModelSignals& signals, AppActions& actions, Parts parts, 
 }
 
 QWidget* MainWindow::sectionPage(const AppSectionInfo& section) {
-    auto* page = new QWidget(this);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(28, 24, 28, 24);
-    column->addWidget(
-        new PageHeader(section.headerTitle, section.headerSubtitle, section.systemImage, page));
-    column->addStretch(1);
+    QWidget* content = makeSectionContent(signals_, section.section, this);
     if (section.gateTitle.empty()) {
-        return page;
+        return content;
     }
-    return new VaultGate(signals_, section.gateTitle, page, this);
+    return new VaultGate(signals_, section.gateTitle, content, this);
 }
 
 void MainWindow::buildToolbar() {
