@@ -52,7 +52,7 @@ TEST(PlatformTexts, ApplesPlatformNamesBecomeTheDesktopsOwn) {
         {"AES-GCM encrypted store; key in macOS Keychain",
          "AES-GCM encrypted store; key in your keyring (Secret Service)"},
         {"and Keychain key?", "and keyring key?"},
-        {"Unlock with Mac Authentication", "Unlock with Login Password"},
+        {"Unlock with Mac Authentication", "Unlock with your login password"},
         {"It locks again when your Mac sleeps", "It locks again when your computer sleeps"},
         {"Open System Settings", "Open Settings"},
         {"Show Penwright in the Dock", "Show Penwright in the taskbar"},

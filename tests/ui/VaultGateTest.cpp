@@ -28,7 +28,7 @@ protected:
         return nullptr;
     }
     QPushButton* unlockButton(ui::VaultGate* gate) {
-        return named<QPushButton>(gate, QStringLiteral("Unlock with Login Password"));
+        return named<QPushButton>(gate, QStringLiteral("Unlock with your login password"));
     }
 };
 

@@ -19,6 +19,7 @@ constexpr std::array substitutions{
     TextSubstitution{"macOS Keychain", "your keyring (Secret Service)"},
     TextSubstitution{"Keychain key", "keyring key"},
     TextSubstitution{"Keychain", "your keyring (Secret Service)"},
+    TextSubstitution{"Unlock with Mac Authentication", "Unlock with your login password"},
     TextSubstitution{"Mac Authentication", "Login Password"},
     TextSubstitution{"Mac authentication", "Login password authentication"},
     TextSubstitution{"this Mac", "this computer"},

@@ -227,7 +227,7 @@ def the_gate_asks_for_the_login_password(app):
     sections = wait(lambda: find(app, "list", "Sections"), "the sidebar")
     clipboard = wait(lambda: find(sections, "list item", "Smart Clipboard"), "Smart Clipboard")
     click(clipboard)
-    press(app, "push button", "Unlock with Login Password")
+    press(app, "push button", "Unlock with your login password")
     dialog = wait(lambda: find(app, "dialog", "Unlock Penwright"), "the password dialog")
     password = wait(lambda: find(dialog, "password text", "Login password") or
                     find(dialog, "text", "Login password"), "the password field")
@@ -239,7 +239,7 @@ def the_gate_asks_for_the_login_password(app):
          timeout=30)
     refusal = error.get_description()
     check(refusal != "Authentication was cancelled.", "a wrong password is refused by PAM")
-    press(app, "push button", "Unlock with Login Password")
+    press(app, "push button", "Unlock with your login password")
     dialog = wait(lambda: find(app, "dialog", "Unlock Penwright"), "the password dialog again")
     press(dialog, "push button", "Cancel")
     wait(lambda: error.get_description() == "Authentication was cancelled.",
