@@ -10,6 +10,7 @@ prints field kinds and states, never the values.
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -25,6 +26,7 @@ from gi.repository import Atspi  # noqa: E402
 
 PENWRIGHT, CLI, GTK_FORM = sys.argv[1:4]
 EMAIL = "jane@home.test"
+LOGIN_PASSWORD = "e2e-login-password"
 
 
 class Failure(Exception):
@@ -221,17 +223,22 @@ def onboard(app):
     print("ok: onboarding completed through the accessibility tree", flush=True)
 
 
-def the_gate_asks_for_the_login_password(app):
+def the_gate_asks_for_the_login_password(app, can_unlock):
     """The private sections are locked at start; their gate asks for the login password in our
-    own dialog, checked by PAM on a worker (no password exists here: the dialog is cancelled)."""
+    own dialog, checked by PAM on a worker: a wrong one is refused, a cancel keeps the lock, and
+    (where the test's PAM service is in place) the right one opens the private sections."""
     sections = wait(lambda: find(app, "list", "Sections"), "the sidebar")
     clipboard = wait(lambda: find(sections, "list item", "Smart Clipboard"), "Smart Clipboard")
     click(clipboard)
-    press(app, "push button", "Unlock with your login password")
-    dialog = wait(lambda: find(app, "dialog", "Unlock Penwright"), "the password dialog")
-    password = wait(lambda: find(dialog, "password text", "Login password") or
-                    find(dialog, "text", "Login password"), "the password field")
-    # A wrong password goes to the system's PAM policy, which refuses it.
+
+    def password_dialog(what):
+        press(app, "push button", "Unlock with your login password")
+        dialog = wait(lambda: find(app, "dialog", "Unlock Penwright"), what)
+        password = wait(lambda: find(dialog, "password text", "Login password") or
+                        find(dialog, "text", "Login password"), "the password field")
+        return dialog, password
+
+    dialog, password = password_dialog("the password dialog")
     password.get_editable_text_iface().set_text_contents("not-the-password")
     press(dialog, "push button", "Unlock")
     error = wait(lambda: find(app, "label", "Unlock error"), "the gate's error", timeout=30)
@@ -239,13 +246,19 @@ def the_gate_asks_for_the_login_password(app):
          timeout=30)
     refusal = error.get_description()
     check(refusal != "Authentication was cancelled.", "a wrong password is refused by PAM")
-    press(app, "push button", "Unlock with your login password")
-    dialog = wait(lambda: find(app, "dialog", "Unlock Penwright"), "the password dialog again")
+    dialog, _ = password_dialog("the password dialog again")
     press(dialog, "push button", "Cancel")
     wait(lambda: error.get_description() == "Authentication was cancelled.",
          "the cancellation shown on the gate")
     print("ok: the vault gate asked for the login password; cancelling kept it locked",
           flush=True)
+    if can_unlock:
+        dialog, password = password_dialog("the password dialog a third time")
+        password.get_editable_text_iface().set_text_contents(LOGIN_PASSWORD)
+        press(dialog, "push button", "Unlock")
+        wait(lambda: find(app, "push button", "Unlock with your login password") is None,
+             "the private sections to open", timeout=30)
+        print("ok: the login password unlocked the private sections", flush=True)
     click(wait(lambda: find(sections, "list item", "Home"), "Home"))
 
 
@@ -291,14 +304,38 @@ def smart_paste_into_the_form(app):
         form.close()
 
 
+def with_test_login(command, folder):
+    """`command` under a private copy of /etc/pam.d whose "penwright" service accepts only
+    LOGIN_PASSWORD (a pam_exec check), so the vault gate can really be unlocked; None where this
+    user may not make a mount namespace (the unlock steps are then skipped)."""
+    if os.geteuid() != 0 or subprocess.run(["unshare", "--mount", "true"],
+                                           capture_output=True).returncode != 0:
+        return None
+    pam = os.path.join(folder, "pam.d")
+    shutil.copytree("/etc/pam.d", pam, symlinks=True)
+    check_script = os.path.join(folder, "check-password")
+    with open(check_script, "w") as script:
+        script.write("#!/bin/sh\n[ \"$(tr -d '\\000')\" = '%s' ]\n" % LOGIN_PASSWORD)
+    os.chmod(check_script, 0o700)
+    with open(os.path.join(pam, "penwright"), "w") as service:
+        service.write("auth required pam_exec.so quiet expose_authtok %s\n"
+                      "account required pam_permit.so\n" % check_script)
+    return ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+            'mount --bind "$1" /etc/pam.d && shift && exec "$@"', "sh", pam, *command]
+
+
 def main():
     data = tempfile.mkdtemp(prefix="penwright-e2e-")
     os.environ["PENWRIGHT_DATA_DIR"] = data
-    first = subprocess.Popen([PENWRIGHT])
+    login = with_test_login([PENWRIGHT], tempfile.mkdtemp(prefix="penwright-e2e-pam-"))
+    if login is None:
+        print("skip: no mount namespace here; the gate is only refused, never opened",
+              flush=True)
+    first = subprocess.Popen(login or [PENWRIGHT])
     try:
         app = penwright()
         onboard(app)
-        the_gate_asks_for_the_login_password(app)
+        the_gate_asks_for_the_login_password(app, login is not None)
         smart_paste_into_the_form(app)
     finally:
         first.terminate()
