@@ -22,6 +22,11 @@ public:
     // The allowed value nearest to `value`.
     static int snapped(int value);
 
+protected:
+    // Any short number may be typed ("5001" too): finishing it corrects it to the range.
+    QValidator::State validate(QString& input, int& position) const override;
+    void fixup(QString& input) const override;
+
 private:
     AppModel& model_;
 };
