@@ -56,6 +56,7 @@ TEST(PlatformTexts, ApplesPlatformNamesBecomeTheDesktopsOwn) {
         {"It locks again when your Mac sleeps", "It locks again when your computer sleeps"},
         {"Open System Settings", "Open Settings"},
         {"Show Penwright in the Dock", "Show Penwright in the taskbar"},
+        {"macOS 14+ \u00B7 Apple Silicon and Intel", "Linux (X11)"},
         {"You can pause every capture and fill subsystem at once from the menu bar.",
          "You can pause every capture and fill subsystem at once from the tray menu."},
         {"Undo (Command-Z)", "Undo (Ctrl+Z)"},

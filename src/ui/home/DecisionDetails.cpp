@@ -23,6 +23,15 @@ QString orDash(const std::string& text) {
 
 } // namespace
 
+QString decisionSemanticType(const AppModel& model) {
+    const auto& field = model.focusedField();
+    return field ? uiText(displayName(field->semanticType)) : uiText("Unknown");
+}
+
+QString decisionSourceChosen(const AppModel& model) {
+    return orDash(model.lastOutcome().sourceName.value_or(std::string()));
+}
+
 DecisionDetails::DecisionDetails(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), toggle_(new QToolButton(this)), rows_(new QWidget(this)) {
     auto* column = new QVBoxLayout(this);
@@ -75,10 +84,9 @@ DecisionDetails::DecisionDetails(AppModel& model, QWidget* parent)
 void DecisionDetails::refresh() {
     const auto& field = model_.focusedField();
     const FillOutcome& outcome = model_.lastOutcome();
-    setLabelValue(*values_[0],
-                  field ? uiText(displayName(field->semanticType)) : uiText("Unknown"));
+    setLabelValue(*values_[0], decisionSemanticType(model_));
     setLabelValue(*values_[1], orDash(field ? field->role : std::string()));
-    setLabelValue(*values_[2], orDash(outcome.sourceName.value_or(std::string())));
+    setLabelValue(*values_[2], decisionSourceChosen(model_));
     setLabelValue(*values_[3], uiText(outcome.usedOCR ? "Used for this fill" : "Not used"));
     setLabelValue(*values_[4], field && !field->metadata.empty()
                                    ? QString::fromStdString(field->metadata)

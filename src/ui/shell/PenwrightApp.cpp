@@ -26,6 +26,7 @@
 #include "ui/onboarding/OnboardingSheet.hpp"
 #include "ui/panels/FillToastPanel.hpp"
 #include "ui/panels/SmartPastePanel.hpp"
+#include "ui/settings/SettingsView.hpp"
 #include "ui/shell/AppActions.hpp"
 #include "ui/shell/DBusService.hpp"
 #include "ui/shell/DesktopShell.hpp"
@@ -194,13 +195,18 @@ int PenwrightApp::run(const Options& options) {
     model.retryVaultLoad();
 
     MainWindow* window = nullptr;
-    AppActions actions(signals, {[&window] { window->present(); }, [&window] { window->present(); },
-                                 [] { QCoreApplication::exit(0); }});
+    std::unique_ptr<SettingsWindow> settings;
+    AppActions actions(signals,
+                       {[&window] { window->present(); }, [&settings] { settings->open(); },
+                        [] { QCoreApplication::exit(0); }});
     MainWindow mainWindow(signals, actions,
                           {new HomeView(signals), [&signals](QWidget* parent) -> QDialog* {
                                return new OnboardingSheet(signals, parent);
                            }});
     window = &mainWindow;
+    // Onboarding shows as the main window's sheet, also when the settings made it due.
+    settings =
+        std::make_unique<SettingsWindow>(signals, actions, [&mainWindow] { mainWindow.present(); });
     desktop.shell.setMainWindow(&mainWindow);
 
     std::unique_ptr<TrayIcon> tray;

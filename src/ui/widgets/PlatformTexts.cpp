@@ -8,7 +8,13 @@ namespace {
 
 // Order matters: a longer phrase is replaced before a shorter one inside it.
 constexpr std::array substitutions{
-    TextSubstitution{"macOS 14+ \u00B7 Apple Silicon and Intel", "Linux \u00B7 X11 desktops"},
+    TextSubstitution{"macOS 14+ \u00B7 Apple Silicon and Intel", "Linux (X11)"},
+    // The updater reads its feed from the environment or the settings file, and a release is
+    // checked against our own signing key: there is no notarization service on Linux.
+    TextSubstitution{"configured via Info.plist, UserDefaults, or the",
+                     "configured via the settings file or the"},
+    TextSubstitution{"a signed release feed, Developer ID signing, and notarization credentials.",
+                     "a signed release feed and a release signing key."},
     TextSubstitution{"\u2318\u21E7V", "Super+Shift+V"},
     TextSubstitution{"Command-Shift-V", "Super+Shift+V"},
     TextSubstitution{"Command-Z", "Ctrl+Z"},
