@@ -10,7 +10,7 @@
 namespace penwright::screenshots {
 namespace {
 
-constexpr QSize windowSize{620, 500};
+constexpr QSize windowSize{620, 590};
 
 // The settings window over `sim`'s model; commands that would leave the picture do nothing.
 struct Settings {

@@ -352,7 +352,7 @@ TEST_F(SettingsViewTest, TheSettingsCommandOpensOneWindowAndRaisesItAgain) {
     ui::SettingsView* first = settings->view();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(first->size(), QSize(620, 500));
+    EXPECT_EQ(first->size(), QSize(620, 590));
     const QStringList tabs = {QStringLiteral("General"), QStringLiteral("Privacy"),
                               QStringLiteral("Autofill"), QStringLiteral("Advanced")};
     ASSERT_EQ(first->tabs()->count(), tabs.size());

@@ -19,7 +19,9 @@ SettingsView::SettingsView(ModelSignals& signals, const AppActions& actions,
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(uiText("Penwright Settings"));
     setAccessibleName(uiText("Settings"));
-    setFixedSize(620, 500);
+    // Tall enough for the longest tab without scrolling; the tabs scroll when made smaller.
+    setMinimumSize(620, 420);
+    resize(620, 590);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 10, 8, 8);
     layout->addWidget(tabs_);

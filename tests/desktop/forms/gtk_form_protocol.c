@@ -39,6 +39,12 @@ static gboolean readInput(GIOChannel *channel, GIOCondition condition, gpointer 
         const gsize length = (gsize)(end - pending->str);
         if (length == 4 && strncmp(pending->str, "dump", 4) == 0) {
             dumpFields();
+        } else if (length > 5 && strncmp(pending->str, "copy ", 5) == 0) {
+            /* Copied as a user would: this form owns the clipboard until someone else copies. */
+            gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), pending->str + 5,
+                                   (gint)(length - 5));
+            printf("copied\n");
+            fflush(stdout);
         }
         g_string_erase(pending, 0, (gssize)length + 1);
     }

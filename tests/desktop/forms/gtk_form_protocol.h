@@ -1,5 +1,6 @@
 /* The GTK test forms' side of the test protocol: "dump" on stdin prints one JSON line of field
- * values, end of input quits, and "ready WINDOW_ID" goes to stdout once the window is shown. */
+ * values, "copy TEXT" puts TEXT on the clipboard and answers "copied", end of input quits, and
+ * "ready WINDOW_ID" goes to stdout once the window is shown. */
 #pragma once
 
 #include <gtk/gtk.h>
