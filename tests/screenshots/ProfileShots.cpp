@@ -3,6 +3,7 @@
 #include "ui/sections/profiles/ContactPickerView.hpp"
 #include "ui/sections/profiles/ProfilesContent.hpp"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -44,6 +45,15 @@ void renderProfiles(ShotFolder& folder) {
         folder.save(QStringLiteral("profiles"), &screen, screenSize);
         screen.verticalScrollBar()->setValue(screen.verticalScrollBar()->maximum());
         folder.save(QStringLiteral("profiles-scrolled"), &screen, screenSize);
+
+        // Unsaved edits in Personal while the same field changes elsewhere.
+        if (auto* phone = findNamed<QLineEdit>(&screen, QStringLiteral("Personal Phone"))) {
+            phone->setText(QStringLiteral("+1 555 0142"));
+        }
+        UserProfile personal = model.data().profiles[0];
+        personal.values[FieldType::phone] = "+1 555 0177";
+        model.replaceProfile(personal);
+        folder.save(QStringLiteral("profiles-unsaved"), &screen, screenSize);
     }
     {
         ui_test::SimModel sim;
