@@ -263,6 +263,19 @@ TEST_F(ProfileVaultTest, ChangesMadeElsewhereReachTheEditorWithoutLosingUnsavedE
     click("Revert Personal Profile");
     EXPECT_EQ(field("Personal Phone")->text().toStdString(), "+1 555 0111");
     EXPECT_FALSE(editor(ProfileKind::personal)->hasUnsavedEdits());
+
+    // Custom values are taken in as a whole: edited ones stay, and a change elsewhere is named.
+    click("Add Personal Custom Value");
+    type("Personal custom value 1 Label", "Locker");
+    personal = stored(ProfileKind::personal);
+    personal.customValues["Badge ID"] = "B-7";
+    model->replaceProfile(personal);
+    EXPECT_EQ(field("Personal custom value 1 Label")->text().toStdString(), "Locker");
+    EXPECT_EQ(field("Personal custom value 2 Label"), nullptr);
+    EXPECT_TRUE(status->text().contains(QStringLiteral("Custom values")));
+    click("Revert Personal Profile");
+    EXPECT_EQ(field("Personal custom value 1 Label")->text().toStdString(), "Badge ID");
+    EXPECT_FALSE(status->isVisibleTo(screen));
 }
 
 TEST_F(ProfileVaultTest, ThePickerSearchesAndImportsOnlyTheChosenRowIntoItsProfile) {

@@ -71,19 +71,21 @@ UserProfile ProfileDraft::appliedTo(UserProfile profile, Instant now) const {
     return profile;
 }
 
-std::vector<FieldType> ProfileDraft::rebase(const ProfileDraft& base, const ProfileDraft& stored) {
-    std::vector<FieldType> conflicts;
+ProfileDraft::Conflicts ProfileDraft::rebase(const ProfileDraft& base, const ProfileDraft& stored) {
+    Conflicts conflicts;
     for (auto& [type, text] : values) {
         const std::string& before = base.values.at(type);
         const std::string& after = stored.values.at(type);
         if (text == before) {
             text = after;
         } else if (after != before && after != text) {
-            conflicts.push_back(type);
+            conflicts.fields.push_back(type);
         }
     }
     if (customValues == base.customValues) {
         customValues = stored.customValues;
+    } else if (stored.customValues != base.customValues && stored.customValues != customValues) {
+        conflicts.customValues = true;
     }
     return conflicts;
 }

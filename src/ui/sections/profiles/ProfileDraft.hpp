@@ -36,11 +36,16 @@ struct ProfileDraft {
     // by their trimmed labels with fully blank rows dropped, stamped at `now`.
     UserProfile appliedTo(UserProfile profile, Instant now) const;
 
+    // What was edited here and also changed elsewhere to something else.
+    struct Conflicts {
+        std::vector<FieldType> fields;
+        bool customValues = false;
+    };
+
     // Takes in a change made elsewhere, from `base` (what the draft started from) to `stored`:
     // every field, and the custom values as a whole, that the draft left as in `base` follows
-    // `stored`; edited ones keep the edit. Returns the edited kinds that also changed elsewhere
-    // to something else, for the editor to point out.
-    std::vector<FieldType> rebase(const ProfileDraft& base, const ProfileDraft& stored);
+    // `stored`; edited ones keep the edit. Returns the conflicts, for the editor to point out.
+    Conflicts rebase(const ProfileDraft& base, const ProfileDraft& stored);
 
     friend bool operator==(const ProfileDraft&, const ProfileDraft&) = default;
 };

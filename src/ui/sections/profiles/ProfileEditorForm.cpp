@@ -168,11 +168,13 @@ void ProfileEditorForm::refresh() {
     }
     const ProfileDraft now = ProfileDraft::of(*stored);
     if (!(now == base_)) {
-        for (FieldType type : draft_.rebase(base_, now)) {
+        const ProfileDraft::Conflicts conflicts = draft_.rebase(base_, now);
+        for (FieldType type : conflicts.fields) {
             if (std::find(conflicts_.begin(), conflicts_.end(), type) == conflicts_.end()) {
                 conflicts_.push_back(type);
             }
         }
+        customValuesConflict_ = customValuesConflict_ || conflicts.customValues;
         base_ = now;
     }
     setLabelValue(*count_,
@@ -196,6 +198,7 @@ void ProfileEditorForm::showStatus() {
     std::erase_if(conflicts_, [this](FieldType type) {
         return draft_.values.at(type) == base_.values.at(type);
     });
+    customValuesConflict_ = customValuesConflict_ && !(draft_.customValues == base_.customValues);
     const bool dirty = hasUnsavedEdits();
     const std::string_view problem = draft_.customValuesProblem();
     QString text;
@@ -203,10 +206,13 @@ void ProfileEditorForm::showStatus() {
     if (!problem.empty()) {
         text = uiText(problem);
         colour = errorColor();
-    } else if (!conflicts_.empty()) {
+    } else if (!conflicts_.empty() || customValuesConflict_) {
         QStringList names;
         for (FieldType type : conflicts_) {
             names << uiText(displayName(type));
+        }
+        if (customValuesConflict_) {
+            names << uiText("Custom values");
         }
         text = uiText("Also changed elsewhere: ") + names.join(QStringLiteral(", ")) +
                uiText(". Saving keeps your edits; Revert shows the stored values.");
@@ -240,6 +246,7 @@ void ProfileEditorForm::revert() {
     }
     draft_ = base_;
     conflicts_.clear();
+    customValuesConflict_ = false;
     showDraft();
 }
 

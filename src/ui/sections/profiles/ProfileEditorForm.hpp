@@ -48,8 +48,9 @@ private:
     // The stored profile as the draft last took it in, and the draft.
     ProfileDraft base_;
     ProfileDraft draft_;
-    // Edited kinds that were also changed elsewhere since the edit.
+    // Edits that were also changed elsewhere since they were made.
     std::vector<FieldType> conflicts_;
+    bool customValuesConflict_ = false;
 
     QLabel* count_;
     QWidget* activeBadge_;
