@@ -36,5 +36,6 @@ void renderMainWindow(ShotFolder& folder);
 void renderOnboarding(ShotFolder& folder);
 void renderPanels(ShotFolder& folder);
 void renderSettings(ShotFolder& folder);
+void renderProfiles(ShotFolder& folder);
 
 } // namespace penwright::screenshots

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     penwright::screenshots::renderOnboarding(folder);
     penwright::screenshots::renderPanels(folder);
     penwright::screenshots::renderSettings(folder);
+    penwright::screenshots::renderProfiles(folder);
 
     std::printf("%lld pictures in %s\n", static_cast<long long>(folder.written().size()),
                 qPrintable(QDir(target).absolutePath()));

@@ -5,12 +5,10 @@
 #include "ui/onboarding/OnboardingState.hpp"
 #include "ui/widgets/Card.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
+#include "ui/widgets/ProfileFieldForm.hpp"
 
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <array>
 
@@ -32,10 +30,6 @@ constexpr ProfileCardShape workCard{"Work",
                                     "briefcase",
                                     {FieldType::company, FieldType::jobTitle, FieldType::workEmail,
                                      FieldType::workPhone, FieldType::website}};
-
-QString qText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -64,27 +58,15 @@ QWidget* ProfilesStep::profileCard(bool personal) {
     heading->addWidget(symbolLabel(shape.symbol, 20, card));
     heading->addWidget(strongText(shape.title, card), 1);
     card->content()->addLayout(heading);
-    auto* form = new QFormLayout;
-    form->setHorizontalSpacing(16);
-    form->setVerticalSpacing(8);
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    for (FieldType type : shape.types) {
-        const QString label = uiText(displayName(type));
-        auto* edit = new QLineEdit(card);
-        edit->setPlaceholderText(label);
-        edit->setClearButtonEnabled(true);
-        // Both cards hold an e-mail and a phone field: the card's name keeps them apart.
-        edit->setAccessibleName(uiText(shape.title) + QLatin1Char(' ') + label);
-        form->addRow(secondaryText(displayName(type), card), edit);
-        // Any change but our own showing of the profile: typed, pasted, or written by assistive
-        // technology (which does not count as "edited").
-        connect(edit, &QLineEdit::textChanged, this, [this, personal, type](const QString& text) {
-            profile(personal).setValue(text.toStdString(), type, model_.now());
-        });
-        fields_.push_back(Field{personal, type, edit});
-    }
-    card->content()->addLayout(form);
+    auto* form = new ProfileFieldForm(uiText(shape.title), shape.types, card);
+    // Any change but our own showing of the profile: typed, pasted, or written by assistive
+    // technology (which does not count as "edited").
+    connect(form, &ProfileFieldForm::edited, this,
+            [this, personal](FieldType type, const QString& text) {
+                profile(personal).setValue(text.toStdString(), type, model_.now());
+            });
+    (personal ? personalForm_ : workForm_) = form;
+    card->content()->addWidget(form);
     return card;
 }
 
@@ -93,15 +75,8 @@ UserProfile& ProfilesStep::profile(bool personal) const {
 }
 
 void ProfilesStep::showProfiles() {
-    for (const Field& field : fields_) {
-        const auto& values = profile(field.personal).values;
-        const auto value = values.find(field.type);
-        const QString text = value == values.end() ? QString() : qText(value->second);
-        if (field.edit->text() != text) {
-            const QSignalBlocker quiet(field.edit);
-            field.edit->setText(text);
-        }
-    }
+    personalForm_->showValues(state_.personal.values);
+    workForm_->showValues(state_.work.values);
 }
 
 } // namespace penwright::ui

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "model/FieldType.hpp"
-
 #include <QWidget>
-#include <vector>
-
-class QLineEdit;
 
 namespace penwright {
 class AppModel;
@@ -15,6 +10,7 @@ struct UserProfile;
 namespace penwright::ui {
 
 struct OnboardingState;
+class ProfileFieldForm;
 
 // The basics of both profiles, one text field per kind of value. Edits change the flow's
 // profiles only; the vault sees them when the flow completes.
@@ -27,18 +23,13 @@ public:
     void showProfiles();
 
 private:
-    struct Field {
-        bool personal;
-        FieldType type;
-        QLineEdit* edit;
-    };
-
     QWidget* profileCard(bool personal);
     UserProfile& profile(bool personal) const;
 
     AppModel& model_;
     OnboardingState& state_;
-    std::vector<Field> fields_;
+    ProfileFieldForm* personalForm_ = nullptr;
+    ProfileFieldForm* workForm_ = nullptr;
 };
 
 } // namespace penwright::ui

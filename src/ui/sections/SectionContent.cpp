@@ -1,5 +1,6 @@
 #include "ui/sections/SectionContent.hpp"
 
+#include "ui/sections/profiles/ProfilesContent.hpp"
 #include "ui/widgets/PageHeader.hpp"
 
 #include <QVBoxLayout>
@@ -23,7 +24,6 @@ QWidget* headerOnly(AppSection section, QWidget* parent) {
 } // namespace
 
 QWidget* makeSectionContent(ModelSignals& signals, AppSection section, QWidget* parent) {
-    (void)signals;
     switch (section) {
     case AppSection::home:
         return nullptr;
@@ -32,7 +32,7 @@ QWidget* makeSectionContent(ModelSignals& signals, AppSection section, QWidget* 
     case AppSection::pinned:
         return headerOnly(section, parent);
     case AppSection::profiles:
-        return headerOnly(section, parent);
+        return new ProfilesContent(signals, parent);
     case AppSection::activity:
         return headerOnly(section, parent);
     case AppSection::learning:
