@@ -1,5 +1,8 @@
 #include "ui/sections/SectionContent.hpp"
 
+#include "ui/sections/activity/ActivityView.hpp"
+#include "ui/sections/learning/LearnedFieldsContent.hpp"
+#include "ui/sections/security/SecurityContent.hpp"
 #include "ui/widgets/PageHeader.hpp"
 
 #include <QVBoxLayout>
@@ -23,7 +26,6 @@ QWidget* headerOnly(AppSection section, QWidget* parent) {
 } // namespace
 
 QWidget* makeSectionContent(ModelSignals& signals, AppSection section, QWidget* parent) {
-    (void)signals;
     switch (section) {
     case AppSection::home:
         return nullptr;
@@ -34,11 +36,11 @@ QWidget* makeSectionContent(ModelSignals& signals, AppSection section, QWidget* 
     case AppSection::profiles:
         return headerOnly(section, parent);
     case AppSection::activity:
-        return headerOnly(section, parent);
+        return new ActivityView(signals, parent);
     case AppSection::learning:
-        return headerOnly(section, parent);
+        return new LearnedFieldsContent(signals, parent);
     case AppSection::security:
-        return headerOnly(section, parent);
+        return new SecurityContent(signals, parent);
     }
     return nullptr;
 }
