@@ -41,12 +41,15 @@ PermissionRow::PermissionRow(std::string_view title, std::string_view detail,
     setButtonTitle(request_, "Request");
     request_->setAccessibleName(uiText(title) + QStringLiteral(": ") + uiText("Request"));
     styleBordered(request_);
-    setButtonTitle(relaunch_, "Quit & Relaunch");
-    styleProminent(relaunch_);
     connect(request_, &QPushButton::clicked, this, std::move(request));
-    connect(relaunch_, &QPushButton::clicked, this, std::move(relaunch));
     row->addWidget(request_, 0, Qt::AlignVCenter);
-    row->addWidget(relaunch_, 0, Qt::AlignVCenter);
+    if (relaunch) {
+        relaunch_ = new QPushButton(this);
+        setButtonTitle(relaunch_, "Quit & Relaunch");
+        styleProminent(relaunch_);
+        connect(relaunch_, &QPushButton::clicked, this, std::move(relaunch));
+        row->addWidget(relaunch_, 0, Qt::AlignVCenter);
+    }
     setAccessibleName(uiText(title) + QStringLiteral(" permission"));
 }
 
@@ -62,7 +65,9 @@ void PermissionRow::setState(PermissionState state, bool isReady) {
     status_->setStyleSheet(QStringLiteral("color: %1;").arg(tint.name()));
     status_->setVisible(granted);
     request_->setVisible(!granted);
-    relaunch_->setVisible(granted && !isReady);
+    if (relaunch_ != nullptr) {
+        relaunch_->setVisible(granted && !isReady);
+    }
 }
 
 const std::string& PermissionRow::symbol() const {

@@ -15,7 +15,8 @@ namespace penwright::ui {
 class SymbolLabel;
 
 // One permission on the security screen: what it is for, and either "Granted", a "Request"
-// button, or "Relaunch required" with "Quit & Relaunch" for a grant this process cannot use yet.
+// button, or "Relaunch required" with "Quit & Relaunch" for a grant this process cannot use yet
+// (offered only when `relaunch` is given).
 class PermissionRow final : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +34,7 @@ private:
     SymbolLabel* symbol_;
     QLabel* status_;
     QPushButton* request_;
-    QPushButton* relaunch_;
+    QPushButton* relaunch_ = nullptr; // only for a grant that may need a new process
 };
 
 } // namespace penwright::ui

@@ -20,17 +20,17 @@ SystemPermissionsCard::SystemPermissionsCard(AppModel& model, QWidget* parent)
     card->content()->addLayout(
         cardHeading("System permissions", "hand.raised", brandColor(), card));
     PermissionCenter& permissions = model_.permissions();
-    auto relaunch = [&permissions] { permissions.relaunch(); };
     accessibility_ = new PermissionRow(
         "Accessibility", "Inspect and write recognized editable controls",
-        [&permissions] { permissions.requestAccessibility(); }, relaunch, card);
+        [&permissions] { permissions.requestAccessibility(); }, {}, card);
     screenRecording_ = new PermissionRow(
         "Screen Recording", "Crop a small area around an unknown focused field for local OCR",
-        [&permissions] { permissions.requestScreenRecording(); }, relaunch, card);
+        [&permissions] { permissions.requestScreenRecording(); },
+        [&permissions] { permissions.relaunch(); }, card);
     // The answer comes back through the permission's refresh; the result itself is not needed.
     contacts_ = new PermissionRow(
         "Contacts", "Optional, review-before-import profile setup",
-        [this, &permissions] { tasks_->spawn(permissions.requestContacts()); }, relaunch, card);
+        [this, &permissions] { tasks_->spawn(permissions.requestContacts()); }, {}, card);
     card->content()->addWidget(accessibility_);
     card->content()->addWidget(divider(card));
     card->content()->addWidget(screenRecording_);
