@@ -15,6 +15,8 @@ EmptyState::EmptyState(std::string_view title, std::string_view text, std::strin
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 28, 24, 28);
     column->setSpacing(8);
+    // Kept together in the middle of whatever space the list would have taken.
+    column->addStretch(1);
     auto* symbol = new SymbolLabel({}, 40, this);
     symbol->setSymbol(systemImage, palette().color(QPalette::PlaceholderText));
     column->addWidget(symbol, 0, Qt::AlignHCenter);
@@ -27,6 +29,7 @@ EmptyState::EmptyState(std::string_view title, std::string_view text, std::strin
     line->setAlignment(Qt::AlignHCenter);
     styleSecondary(line);
     column->addWidget(line);
+    column->addStretch(1);
     setAccessibleName(uiText(title));
     setAccessibleDescription(uiText(text));
 }

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 namespace penwright::ui {
 namespace {
@@ -38,7 +39,10 @@ void LearnedMappingDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     // The scope as a capsule with its tag, before the delete button.
     const int right = row.right() - actionWidth;
     const QString scope = index.data(LearnedMappingListModel::scopeRole).toString();
-    const int scopeTextWidth = std::min(captionMetrics.horizontalAdvance(scope), row.width() / 3);
+    // Rounded up: elidedText() shortens a text given exactly its rounded-down advance.
+    const int scopeAdvance =
+        static_cast<int>(std::ceil(QFontMetricsF(captionFont).horizontalAdvance(scope))) + 1;
+    const int scopeTextWidth = std::min(scopeAdvance, row.width() / 3);
     const int capsuleWidth = 8 + tagSize + 5 + scopeTextWidth + 10;
     const int capsuleHeight = captionMetrics.height() + 6;
     const QRect capsule(right - capsuleWidth, row.center().y() - capsuleHeight / 2, capsuleWidth,

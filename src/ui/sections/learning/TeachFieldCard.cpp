@@ -104,6 +104,8 @@ TeachFieldCard::TeachFieldCard(ModelSignals& signals, QWidget* parent)
     customColumn->addWidget(customKeyNote_);
     meaningPages_->addWidget(meaning_);
     meaningPages_->addWidget(customPage);
+    // As wide as a long kind's name, not the whole card.
+    meaningPages_->setMaximumWidth(360);
     form->addRow(uiText("Meaning"), meaningPages_);
     card->content()->addLayout(form);
 

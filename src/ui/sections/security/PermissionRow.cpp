@@ -17,7 +17,7 @@ PermissionRow::PermissionRow(std::string_view title, std::string_view detail,
                              std::function<void()> request, std::function<void()> relaunch,
                              QWidget* parent)
     : QWidget(parent), title_(title), symbol_(new SymbolLabel({}, 20, this)),
-      status_(new QLabel(this)), request_(new QPushButton(this)), relaunch_(new QPushButton(this)) {
+      status_(new QLabel(this)), request_(new QPushButton(this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(12);

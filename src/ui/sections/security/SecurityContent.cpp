@@ -76,10 +76,11 @@ SecurityContent::SecurityContent(ModelSignals& signals, QWidget* parent)
 
     vault_ = new VaultSessionCard(signals, page);
     permissions_ = new SystemPermissionsCard(signals.model(), page);
+    // A failure goes first, where it cannot be scrolled past.
+    column->addWidget(warning_);
     column->addWidget(vault_);
     column->addWidget(permissions_);
     column->addWidget(boundariesCard(page));
-    column->addWidget(warning_);
     column->addStretch(1);
     setWidget(page);
 
