@@ -37,5 +37,6 @@ void renderOnboarding(ShotFolder& folder);
 void renderPanels(ShotFolder& folder);
 void renderSettings(ShotFolder& folder);
 void renderProfiles(ShotFolder& folder);
+void renderSections(ShotFolder& folder);
 
 } // namespace penwright::screenshots

@@ -1,6 +1,9 @@
 #include "ui/sections/SectionContent.hpp"
 
+#include "ui/sections/activity/ActivityView.hpp"
+#include "ui/sections/learning/LearnedFieldsContent.hpp"
 #include "ui/sections/profiles/ProfilesContent.hpp"
+#include "ui/sections/security/SecurityContent.hpp"
 #include "ui/widgets/PageHeader.hpp"
 
 #include <QVBoxLayout>
@@ -34,11 +37,11 @@ QWidget* makeSectionContent(ModelSignals& signals, AppSection section, QWidget* 
     case AppSection::profiles:
         return new ProfilesContent(signals, parent);
     case AppSection::activity:
-        return headerOnly(section, parent);
+        return new ActivityView(signals, parent);
     case AppSection::learning:
-        return headerOnly(section, parent);
+        return new LearnedFieldsContent(signals, parent);
     case AppSection::security:
-        return headerOnly(section, parent);
+        return new SecurityContent(signals, parent);
     }
     return nullptr;
 }

@@ -1,0 +1,195 @@
+#include "ui/sections/security/SecurityContent.hpp"
+
+#include "ShellFixture.hpp"
+#include "ui/sections/VaultGate.hpp"
+#include "ui/sections/security/PermissionRow.hpp"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace penwright::ui_test {
+namespace {
+
+class SecurityContentTest : public ShellFixture {
+protected:
+    ui::SecurityContent& makeView() {
+        view = std::make_unique<ui::SecurityContent>(*signals);
+        view->resize(890, 740);
+        page = view.get();
+        return *view;
+    }
+    bool shown(const QString& name) { return shownIn(named<QWidget>(page, name), page); }
+    void click(const QString& name) {
+        auto* button = named<QPushButton>(page, name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        ASSERT_TRUE(shownIn(button, page)) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QString session() {
+        auto* label = named<QLabel>(page, "Vault session");
+        return label != nullptr ? label->accessibleDescription() : QStringLiteral("<none>");
+    }
+    ui::PermissionRow* row(const char* title) {
+        return named<ui::PermissionRow>(page, QString::fromUtf8(title) + " permission");
+    }
+
+    std::unique_ptr<ui::SecurityContent> view;
+    QWidget* page = nullptr; // the screen the helpers look in
+};
+
+// ---- The session lock -------------------------------------------------------------------------
+
+TEST_F(SecurityContentTest, UnlockAsksTheOwnerAndLockNowBringsTheGatesBack) {
+    commandedModel();
+    makeWindow();
+    window->show();
+    window->select(ui::AppSection::security);
+    page = window->findChild<ui::SecurityContent*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isVisible()) << "the security screen is never gated";
+    EXPECT_EQ(session(), "Vault editing is locked");
+    EXPECT_FALSE(shown("Lock now"));
+
+    owner.promptAnswer = false; // declined: still locked
+    click("Unlock");
+    advance(0.1);
+    ASSERT_EQ(owner.prompts.size(), 1u);
+    EXPECT_EQ(owner.prompts[0].reason, "View and edit your private Penwright vault");
+    EXPECT_FALSE(model->authenticator().isUnlocked());
+    EXPECT_EQ(session(), "Vault editing is locked");
+
+    owner.promptAnswer = true;
+    click("Unlock");
+    advance(0.1);
+    EXPECT_EQ(owner.prompts.size(), 2u);
+    ASSERT_TRUE(model->authenticator().isUnlocked());
+    EXPECT_EQ(session(), "Vault unlocked for this session");
+    EXPECT_FALSE(shown("Unlock"));
+    for (auto* gate : window->findChildren<ui::VaultGate*>()) {
+        EXPECT_TRUE(gate->showsContent());
+    }
+
+    click("Lock now");
+    EXPECT_FALSE(model->authenticator().isUnlocked());
+    EXPECT_EQ(session(), "Vault editing is locked");
+    for (auto* gate : window->findChildren<ui::VaultGate*>()) {
+        EXPECT_FALSE(gate->showsContent()) << "every private section is behind its gate again";
+    }
+    EXPECT_EQ(owner.prompts.size(), 2u) << "locking asks nobody";
+}
+
+// ---- Permissions ------------------------------------------------------------------------------
+
+struct RowCase {
+    PermissionState state;
+    bool ready;
+    const char* symbol;
+    const char* status; // empty: the Request button shows
+    bool relaunch;
+};
+
+TEST(PermissionRow, ShowsGrantedRequestOrRelaunchByState) {
+    const RowCase cases[] = {
+        {PermissionState::granted, true, "checkmark.circle.fill", "Granted", false},
+        {PermissionState::granted, false, "arrow.clockwise.circle.fill", "Relaunch required", true},
+        {PermissionState::denied, true, "circle.dashed", "", false},
+        {PermissionState::notDetermined, true, "circle.dashed", "", false},
+        {PermissionState::restricted, false, "circle.dashed", "", false},
+    };
+    int requests = 0;
+    int relaunches = 0;
+    ui::PermissionRow row(
+        "Screen Recording", "OCR", [&] { ++requests; }, [&] { ++relaunches; });
+    auto* request = named<QPushButton>(&row, "Screen Recording: Request");
+    auto* relaunch = named<QPushButton>(&row, "Quit & Relaunch");
+    ASSERT_NE(request, nullptr);
+    ASSERT_NE(relaunch, nullptr);
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(rawValue(c.state));
+        row.setState(c.state, c.ready);
+        EXPECT_EQ(row.symbol(), c.symbol);
+        EXPECT_EQ(row.status(), c.status);
+        EXPECT_EQ(request->isVisibleTo(&row), *c.status == '\0');
+        EXPECT_EQ(relaunch->isVisibleTo(&row), c.relaunch);
+    }
+    QTest::mouseClick(request, Qt::LeftButton);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(relaunches, 0);
+
+    // A permission that takes effect at once has no relaunch to offer.
+    ui::PermissionRow contacts("Contacts", "Optional", [] {}, {});
+    EXPECT_EQ(named<QPushButton>(&contacts, "Quit & Relaunch"), nullptr);
+    contacts.setState(PermissionState::granted, true);
+    EXPECT_EQ(contacts.status(), "Granted");
+}
+
+TEST_F(SecurityContentTest, EachRequestAsksForItsOwnPermission) {
+    desktop.trusted = false;
+    screenCaptureAllowed = false;
+    contacts.status = ContactsAuthorization::notDetermined;
+    contacts.requestAnswer = true;
+    makeModel();
+    makeView();
+    ASSERT_NE(row("Accessibility"), nullptr);
+    EXPECT_EQ(row("Accessibility")->status(), "");
+    EXPECT_EQ(row("Screen Recording")->status(), "");
+    EXPECT_EQ(row("Contacts")->status(), "");
+
+    click("Accessibility: Request");
+    EXPECT_EQ(desktop.trustRequests, 1);
+    desktop.trusted = true; // the user allows it
+    advance(1);
+    EXPECT_EQ(row("Accessibility")->status(), "Granted");
+    EXPECT_FALSE(shown("Accessibility: Request"));
+
+    click("Contacts: Request");
+    advance(0.1);
+    EXPECT_EQ(contacts.accessRequests, 1);
+    EXPECT_EQ(row("Contacts")->status(), "Granted");
+
+    click("Screen Recording: Request");
+    EXPECT_EQ(systemSettings.opened.size(), 1u) << "refused: its settings open";
+    screenCaptureAllowed = true; // granted there while Penwright runs
+    advance(1);
+    EXPECT_EQ(row("Screen Recording")->status(), "Relaunch required");
+    click("Quit & Relaunch");
+    EXPECT_EQ(relaunch.launches, 1);
+}
+
+// ---- Vault warning ----------------------------------------------------------------------------
+
+TEST_F(SecurityContentTest, TheVaultWarningShowsOnlyWhileThereIsAFailure) {
+    std::ofstream(vaultPath()) << "not a vault";
+    makeModel();
+    ASSERT_TRUE(model->vaultError().has_value());
+    makeView();
+    ASSERT_NE(view->vaultWarning(), nullptr);
+    EXPECT_TRUE(shownIn(view->vaultWarning(), view.get()));
+    auto* text = named<QLabel>(view.get(), "Vault warning");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text().toStdString(), *model->vaultError());
+    EXPECT_EQ(text->accessibleDescription(), text->text());
+
+    model->dismissStoreErrorMessage();
+    EXPECT_TRUE(shownIn(view->vaultWarning(), view.get())) << "the vault is still unreadable";
+
+    std::filesystem::remove(vaultPath()); // the user moved the unreadable file away
+    model->clearStoreErrorAfterRecovery();
+    ASSERT_FALSE(model->vaultError().has_value());
+    EXPECT_FALSE(shownIn(view->vaultWarning(), view.get()));
+
+    // A store failure alone (here the login item) is shown too.
+    loginItems.registerFailure = "denied";
+    model->updateSettings([](AppSettings& s) { s.launchAtLogin = false; });
+    model->updateSettings([](AppSettings& s) { s.launchAtLogin = true; });
+    ASSERT_TRUE(model->storeError().has_value());
+    EXPECT_TRUE(shownIn(view->vaultWarning(), view.get()));
+    EXPECT_EQ(text->text().toStdString(), *model->storeError());
+}
+
+} // namespace
+} // namespace penwright::ui_test
