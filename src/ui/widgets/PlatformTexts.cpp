@@ -21,6 +21,8 @@ constexpr std::array substitutions{
     TextSubstitution{"Command-Q", "Ctrl+Q"},
     TextSubstitution{"\u2318Z", "Ctrl+Z"},
     TextSubstitution{"\u2318Q", "Ctrl+Q"},
+    // Secret Service items are never synchronised to other machines.
+    TextSubstitution{"and is marked This Device Only", "and never leaves this computer"},
     TextSubstitution{"the macOS Keychain", "your keyring (Secret Service)"},
     TextSubstitution{"macOS Keychain", "your keyring (Secret Service)"},
     TextSubstitution{"Keychain key", "keyring key"},
