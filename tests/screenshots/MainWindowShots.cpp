@@ -61,6 +61,12 @@ void renderMainWindow(ShotFolder& folder) {
         window.main.show();
         window.actions.fillFocusedField()->trigger();
         sim.advance(0.1);
+        // A private section as every start finds it, then each section once unlocked.
+        window.main.select(ui::AppSection::clipboard);
+        folder.save(QStringLiteral("main-clipboard-locked"), &window.main, windowSize);
+        sim.owner.promptAnswer = true;
+        model.unlockPrivateArchive();
+        sim.advance(0.1);
         for (const ui::AppSectionInfo& section : ui::appSections()) {
             window.main.select(section.section);
             folder.save(QString::fromLatin1(shotName(section.section)), &window.main, windowSize);
