@@ -1,5 +1,6 @@
 #include "ui/sections/SectionContent.hpp"
 
+#include "ui/sections/clipboard/ClipboardLibraryView.hpp"
 #include "ui/widgets/PageHeader.hpp"
 
 #include <QVBoxLayout>
@@ -23,14 +24,13 @@ QWidget* headerOnly(AppSection section, QWidget* parent) {
 } // namespace
 
 QWidget* makeSectionContent(ModelSignals& signals, AppSection section, QWidget* parent) {
-    (void)signals;
     switch (section) {
     case AppSection::home:
         return nullptr;
     case AppSection::clipboard:
-        return headerOnly(section, parent);
+        return new ClipboardLibraryView(signals, ClipboardLibraryMode::recent, parent);
     case AppSection::pinned:
-        return headerOnly(section, parent);
+        return new ClipboardLibraryView(signals, ClipboardLibraryMode::pinned, parent);
     case AppSection::profiles:
         return headerOnly(section, parent);
     case AppSection::activity:
