@@ -65,8 +65,9 @@ ClipboardEntryInspector::ClipboardEntryInspector(ModelSignals& signals, const Uu
     title->setFont(big);
     title->setAccessibleName(uiText("Clipboard item"));
     column->addWidget(title);
-    auto* subtitle =
-        new QLabel(uiText("Inspect, correct, split, or ungroup local structure."), this);
+    const QString explanation = uiText("Inspect, correct, split, or ungroup local structure.");
+    auto* subtitle = new QLabel(explanation, this);
+    subtitle->setAccessibleName(explanation);
     styleSecondary(subtitle);
     subtitle->setWordWrap(true);
     column->addWidget(subtitle);
