@@ -35,5 +35,6 @@ void settle();
 void renderMainWindow(ShotFolder& folder);
 void renderOnboarding(ShotFolder& folder);
 void renderPanels(ShotFolder& folder);
+void renderClipboard(ShotFolder& folder);
 
 } // namespace penwright::screenshots

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     penwright::screenshots::renderMainWindow(folder);
     penwright::screenshots::renderOnboarding(folder);
     penwright::screenshots::renderPanels(folder);
+    penwright::screenshots::renderClipboard(folder);
 
     std::printf("%lld pictures in %s\n", static_cast<long long>(folder.written().size()),
                 qPrintable(QDir(target).absolutePath()));

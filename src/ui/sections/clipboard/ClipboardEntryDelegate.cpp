@@ -61,8 +61,9 @@ RowLayout layoutRow(const QStyleOptionViewItem& option, const QModelIndex& index
     const int right = layout.row.right() - padding;
 
     const QString source = index.data(Model::sourceRole).toString();
+    // A little slack: whole-pixel advances round down, and elision would take the last letters.
     const int sourceWidth =
-        source.isEmpty() ? 0 : std::min(captionMetrics.horizontalAdvance(source), 180);
+        source.isEmpty() ? 0 : std::min(captionMetrics.horizontalAdvance(source) + 4, 180);
     layout.source = QRect(right - sourceWidth, top, sourceWidth, textMetrics.height());
     layout.text = QRect(textLeft, top,
                         std::max(0, layout.source.left() - textLeft - (sourceWidth > 0 ? 12 : 0)),

@@ -142,7 +142,6 @@ QWidget* ClipboardEntryInspector::makeEntryPage() {
     original_ = new QPlainTextEdit(page);
     original_->setReadOnly(true);
     original_->setAccessibleName(uiText("Original"));
-    original_->setMaximumHeight(120);
     column->addWidget(original_);
 
     column->addSpacing(6);
@@ -178,6 +177,9 @@ void ClipboardEntryInspector::refresh() {
     const QString original = fromUtf8(SensitiveMask::value(entry->originalText, masked));
     if (original_->toPlainText() != original) {
         original_->setPlainText(original);
+        // Short texts get a short box; long ones scroll inside six lines.
+        const int lines = std::clamp(static_cast<int>(original.count(QLatin1Char('\n'))) + 1, 2, 6);
+        original_->setFixedHeight(lines * original_->fontMetrics().lineSpacing() + 16);
     }
 
     const bool sameValues = std::equal(
