@@ -4,6 +4,7 @@
 #include "ui/widgets/PlatformTexts.hpp"
 
 #include <QStringList>
+#include <array>
 
 namespace penwright::ui {
 namespace {
@@ -24,6 +25,18 @@ QString oneLine(const QString& text) {
     return text.left(cut).simplified();
 }
 
+// The kinds' names as shown, looked up once: a full history names thousands of values.
+const QString& kindName(FieldType type) {
+    static const auto names = [] {
+        std::array<QString, EnumCases<FieldType>::all.size()> all;
+        for (const FieldType kind : EnumCases<FieldType>::all) {
+            all[static_cast<std::size_t>(kind)] = uiText(displayName(kind));
+        }
+        return all;
+    }();
+    return names[static_cast<std::size_t>(type)];
+}
+
 } // namespace
 
 ClipboardEntryListModel::ClipboardEntryListModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -39,7 +52,7 @@ void ClipboardEntryListModel::setEntries(std::vector<ClipboardEntry> entries, bo
         QString kinds;
         QString values;
         for (const SemanticValue& value : entry.values) {
-            kinds += QLatin1Char('\n') + uiText(displayName(value.type));
+            kinds += QLatin1Char('\n') + kindName(value.type);
             values += QLatin1Char('\n') + fromUtf8(value.value);
         }
         // Line breaks part the pieces: a search (one line) never matches across two.

@@ -155,7 +155,21 @@ QWidget* ClipboardLibraryView::makeListPage() {
     return page;
 }
 
+void ClipboardLibraryView::showEvent(QShowEvent* event) {
+    if (stale_) {
+        refresh();
+    }
+    QWidget::showEvent(event);
+}
+
 void ClipboardLibraryView::refresh() {
+    // A hidden screen (another section is showing) catches up when it is shown again: with
+    // thousands of entries, rebuilding the rows on every copy would be wasted.
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
     AppModel& model = signals_.model();
     const AppSettings& settings = model.data().settings;
     keepingCurrent([&] {
@@ -167,7 +181,7 @@ void ClipboardLibraryView::refresh() {
         setLabelValue(*retention_, uiText("Retention: ") + uiText(rawValue(settings.retention)));
     }
     if (clear_ != nullptr) {
-        clear_->setEnabled(!model.recentEntries().empty());
+        clear_->setEnabled(entries_->entryCount() > 0);
     }
 }
 

@@ -54,6 +54,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* makeControls();
@@ -80,6 +81,8 @@ private:
     QPointer<QMessageBox> confirmClear_;
     QPointer<ClipboardEntryInspector> inspector_;
     QPointer<QMenu> contextMenu_;
+    // The model changed while the screen was hidden (or it was never shown yet).
+    bool stale_ = true;
 };
 
 } // namespace penwright::ui
