@@ -376,6 +376,21 @@ TEST_F(ClipboardLibraryTest, EachActionCallsItsOperation) {
     recent.actions()->remove()->trigger();
     EXPECT_FALSE(exists(note));
     EXPECT_EQ(model->recentEntries().size(), 4u);
+
+    // From the keyboard: the menu key opens the chosen row's menu, Delete deletes it.
+    recent.contextMenu()->close();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    recent.list()->setFocus();
+    choose(recent, recordSecond);
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                          recent.list()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(recent.list(), &key);
+    ASSERT_NE(recent.contextMenu(), nullptr);
+    EXPECT_TRUE(recent.contextMenu()->actions().contains(recent.actions()->remove()));
+    recent.contextMenu()->close();
+    QTest::keyClick(recent.list(), Qt::Key_Delete);
+    EXPECT_FALSE(exists(recordSecond));
 }
 
 TEST_F(ClipboardLibraryTest, ClearRecentAsksFirstAndKeepsThePins) {
@@ -547,6 +562,25 @@ TEST_F(ClipboardLibraryTest, InspectorSaysWhenItsEntryIsGone) {
     named<QPushButton>(inspector, "Delete")->click();
     EXPECT_FALSE(exists(recordFirst));
     EXPECT_NE(shownLabel(inspector, "Item no longer exists"), nullptr);
+}
+
+TEST_F(ClipboardLibraryTest, LockingMasksAgainAndClosesTheInspector) {
+    owner.promptAnswer = true;
+    model->unlockPrivateArchive();
+    advance(0.1);
+    ASSERT_TRUE(model->authenticator().isUnlocked());
+    ClipboardLibraryView& v = view();
+    choose(v, email);
+    v.actions()->reveal()->trigger();
+    ASSERT_TRUE(v.entries()->isRevealed(email));
+    v.openInspector(email);
+    ASSERT_NE(v.inspector(), nullptr);
+
+    model->authenticator().lock();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(v.inspector(), nullptr);
+    EXPECT_FALSE(v.entries()->isRevealed(email));
+    EXPECT_EQ(v.entries()->index(*v.entries()->rowOf(email)).data().toString(), twelveBullets);
 }
 
 TEST_F(ClipboardLibraryTest, TheSectionsShowTheLibraryInItsMode) {

@@ -117,6 +117,9 @@ ClipboardEntryInspector::ClipboardEntryInspector(ModelSignals& signals, const Uu
     connect(&signals, &ModelSignals::changed, this, [this](ModelChange change) {
         if (change == ModelChange::data) {
             refresh();
+        } else if (change == ModelChange::session &&
+                   !signals_.model().authenticator().isUnlocked()) {
+            reject(); // the archive it shows was locked
         }
     });
     refresh();

@@ -101,6 +101,14 @@ void ClipboardEntryListModel::setRevealed(const Uuid& id, bool revealed) {
     }
 }
 
+void ClipboardEntryListModel::concealAll() {
+    if (revealed_.empty()) {
+        return;
+    }
+    revealed_.clear();
+    refilter();
+}
+
 bool ClipboardEntryListModel::isMasked(const ClipboardEntry& entry) const {
     return maskSensitive_ && entry.isSensitive && !revealed_.contains(entry.id);
 }

@@ -42,6 +42,7 @@ public:
     // Entries whose masked text is shown anyway (the user asked to see them).
     bool isRevealed(const Uuid& id) const { return revealed_.contains(id); }
     void setRevealed(const Uuid& id, bool revealed);
+    void concealAll();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -55,6 +55,10 @@ ClipboardLibraryView::ClipboardLibraryView(ModelSignals& signals, ClipboardLibra
     connect(&signals, &ModelSignals::changed, this, [this](ModelChange change) {
         if (change == ModelChange::data) {
             refresh();
+        } else if (change == ModelChange::session &&
+                   !signals_.model().authenticator().isUnlocked()) {
+            // Locking hides everything again; the next unlock starts masked.
+            keepingCurrent([this] { entries_->concealAll(); });
         }
     });
     refresh();
