@@ -58,6 +58,8 @@ void renderClipboard(ShotFolder& folder) {
         AppModel& model = clipboardModel(sim);
         ui::ClipboardLibraryView recent(*sim.signals, ui::ClipboardLibraryMode::recent);
         recent.resize(screenSize);
+        recent.show(); // rows are read when the screen is shown
+        settle();
         // The masked address chosen, its actions under the list.
         for (const ClipboardEntry& entry : model.recentEntries()) {
             if (entry.isSensitive) {

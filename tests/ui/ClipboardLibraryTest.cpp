@@ -264,7 +264,7 @@ TEST_F(ClipboardLibraryTest, AMaskedEntryNeverReachesRolesOrTheAccessibilityTree
 
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(v.list());
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->childCount() >= rows->rowCount(), true);
+    ASSERT_GE(list->childCount(), rows->rowCount());
     // The masked row is spoken as its bullets and its badges.
     QStringList spokenRows;
     for (int i = 0; i < list->childCount(); ++i) {
