@@ -38,5 +38,6 @@ void renderPanels(ShotFolder& folder);
 void renderSettings(ShotFolder& folder);
 void renderProfiles(ShotFolder& folder);
 void renderSections(ShotFolder& folder);
+void renderClipboard(ShotFolder& folder);
 
 } // namespace penwright::screenshots

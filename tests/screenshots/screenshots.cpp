@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     penwright::screenshots::renderSettings(folder);
     penwright::screenshots::renderProfiles(folder);
     penwright::screenshots::renderSections(folder);
+    penwright::screenshots::renderClipboard(folder);
 
     std::printf("%lld pictures in %s\n", static_cast<long long>(folder.written().size()),
                 qPrintable(QDir(target).absolutePath()));

@@ -1,39 +1,20 @@
 #include "ui/sections/SectionContent.hpp"
 
 #include "ui/sections/activity/ActivityView.hpp"
+#include "ui/sections/clipboard/ClipboardLibraryView.hpp"
 #include "ui/sections/learning/LearnedFieldsContent.hpp"
 #include "ui/sections/profiles/ProfilesContent.hpp"
 #include "ui/sections/security/SecurityContent.hpp"
-#include "ui/widgets/PageHeader.hpp"
-
-#include <QVBoxLayout>
-#include <QWidget>
 
 namespace penwright::ui {
-namespace {
-
-// The section's header alone, for screens still to be built.
-QWidget* headerOnly(AppSection section, QWidget* parent) {
-    const AppSectionInfo& about = info(section);
-    auto* page = new QWidget(parent);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(28, 24, 28, 24);
-    column->addWidget(
-        new PageHeader(about.headerTitle, about.headerSubtitle, about.systemImage, page));
-    column->addStretch(1);
-    return page;
-}
-
-} // namespace
-
 QWidget* makeSectionContent(ModelSignals& signals, AppSection section, QWidget* parent) {
     switch (section) {
     case AppSection::home:
         return nullptr;
     case AppSection::clipboard:
-        return headerOnly(section, parent);
+        return new ClipboardLibraryView(signals, ClipboardLibraryMode::recent, parent);
     case AppSection::pinned:
-        return headerOnly(section, parent);
+        return new ClipboardLibraryView(signals, ClipboardLibraryMode::pinned, parent);
     case AppSection::profiles:
         return new ProfilesContent(signals, parent);
     case AppSection::activity:
