@@ -12,7 +12,7 @@ struct AppSectionInfo {
     AppSection section;
     std::string_view title; // also the sidebar row's accessible name
     std::string_view systemImage;
-    // The section screen's page header (until the screen itself exists).
+    // The page header of the section's screen.
     std::string_view headerTitle;
     std::string_view headerSubtitle;
     // The vault gate's title for sections that show the private archive; empty: never gated.
