@@ -26,6 +26,8 @@ from gi.repository import Atspi  # noqa: E402
 
 PENWRIGHT, CLI, GTK_FORM = sys.argv[1:4]
 EMAIL = "jane@home.test"
+NOTE = "Meeting moved to Thursday 10:30"
+SECRET = "hidden.person@mail.test"  # an e-mail address: a sensitive copy, masked in the history
 LOGIN_PASSWORD = "e2e-login-password"
 
 
@@ -190,6 +192,12 @@ class Form:
         self.process.stdin.flush()
         return json.loads(self.process.stdout.readline())
 
+    def copy(self, text):
+        self.process.stdin.write("copy %s\n" % text)
+        self.process.stdin.flush()
+        if self.process.stdout.readline().strip() != "copied":
+            raise Failure("the GTK form did not copy")
+
     def close(self):
         self.process.stdin.close()
         self.process.wait(timeout=10)
@@ -324,6 +332,136 @@ def with_test_login(command, folder):
             'mount --bind "$1" /etc/pam.d && shift && exec "$@"', "sh", pam, *command]
 
 
+def every_text(root):
+    """Every name, description and text of every node below `root`, shown or not."""
+    texts = []
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        try:
+            texts += [node.get_name() or "", node.get_description() or ""]
+            text = node.get_text_iface()
+            if text is not None:
+                texts.append(text.get_text(0, -1) or "")
+            stack += [node.get_child_at_index(i) for i in range(node.get_child_count())]
+        except gi.repository.GLib.Error:
+            continue
+    return texts
+
+
+def main_window_forward():
+    windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Penwright$"],
+                             capture_output=True, text=True).stdout.split()
+    subprocess.run(["xdotool", "windowactivate", "--sync", windows[0]], check=True, timeout=10)
+
+
+def show_section(app, title):
+    sections = wait(lambda: find(app, "list", "Sections"), "the sidebar")
+    click(wait(lambda: find(sections, "list item", title), title))
+
+
+def pin_a_copy(app):
+    """Copies made in another application land in the Smart Clipboard, a sensitive one masked
+    even in the accessibility tree; one pinned from its row moves to the Pinned Library."""
+    form = Form()
+    try:
+        form.copy(NOTE)
+        history = None
+        main_window_forward()
+        show_section(app, "Smart Clipboard")
+        history = wait(lambda: find(app, "list", "Clipboard history"), "the clipboard history")
+        wait(lambda: find(history, "list item", NOTE), "the copy in the history")
+        form.copy(SECRET)
+        wait(lambda: len(find_all(history, "list item")) == 2, "the second copy in the history")
+    finally:
+        form.close()
+    check(not any(SECRET in text for text in every_text(app)),
+          "a sensitive copy stays masked in the accessibility tree")
+    main_window_forward()
+    click(wait(lambda: find(history, "list item", NOTE), "the copy's row"))
+    press(app, "push button", "Pin")
+    show_section(app, "Pinned Library")
+    pinned = wait(lambda: find(app, "list", "Pinned items"), "the pinned items")
+    wait(lambda: find(pinned, "list item", NOTE), "the pinned copy")
+    print("ok: a captured copy was pinned from its row", flush=True)
+
+
+def teach_a_field(app):
+    """A field whose label says nothing Penwright knows is taught to take the e-mail address;
+    the next fill of that field uses it."""
+    main_window_forward()
+    show_section(app, "Learned Fields")
+    hint = wait(lambda: find(app, "text", "Visible label, placeholder, or stable Accessibility "
+                                          "hint"), "the hint field")
+    hint.get_editable_text_iface().set_text_contents("Company name")
+    # Qt names a combo box by its current item: the meaning picker starts on the first type.
+    meaning = wait(lambda: find(app, "combo box", "Full name"), "the meaning picker")
+    click(meaning)
+    time.sleep(0.3)  # the popup opens
+    subprocess.run(["xdotool", "type", "--delay", "30", "Email"], check=True, timeout=10)
+    subprocess.run(["xdotool", "key", "Return"], check=True, timeout=10)
+    wait(lambda: find(app, "combo box", "Email"), "Email chosen as the meaning")
+    press(app, "push button", "Teach")
+    # Hints are kept as Penwright compares them: folded to lower case.
+    wait(lambda: [button for button in find_all(app, "push button")
+                  if button.get_name().lower() == "delete mapping company name"],
+         "the new mapping")
+    form = Form()
+    try:
+        subprocess.run(["xdotool", "windowactivate", "--sync", form.window], check=True,
+                       timeout=10)
+        gtk = wait(lambda: application("penwright_gtk_form"), "the GTK form's accessibility")
+        field = wait(lambda: next((node for node in find_all(gtk, "text")
+                                   if node.get_description() == "Company name"), None),
+                     "the company field")
+        field.get_component_iface().grab_focus()
+        wait(lambda: has_state(field, Atspi.StateType.FOCUSED), "focus in the company field")
+        time.sleep(0.5)
+        result = cli("app", "fill")
+        check(result.returncode == 0, "the fill command was accepted")
+        wait(lambda: form.values().get("company") == EMAIL, "the taught field filled")
+        print("ok: the taught mapping chose the e-mail address", flush=True)
+    finally:
+        form.close()
+
+
+def erase_everything(app):
+    """Erasing from the settings window leaves nothing behind and starts onboarding again."""
+    settings = [node for node in every_node(app) if node.get_role_name() == "menu item" and
+                node.get_name() == "Settings"]
+    check(settings, "a Settings command in the menus")
+    activate(settings[0])
+    window = wait(lambda: app_window(app, "Settings"), "the settings window")
+    click(wait(lambda: find(window, "page tab", "Advanced"), "the Advanced tab"))
+    press(app, "push button", "Erase All Penwright Data\u2026")
+    press(app, "push button", "Erase All Local Data")
+    wait(lambda: find(app, "dialog", "Set up Penwright"), "onboarding after the erase")
+    wait(lambda: status().get("onboarding") != "complete", "onboarding due again")
+    print("ok: erasing everything started onboarding again", flush=True)
+
+
+def every_node(root):
+    nodes = []
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        try:
+            children = [node.get_child_at_index(i) for i in range(node.get_child_count())]
+        except gi.repository.GLib.Error:
+            continue
+        nodes += children
+        stack += children
+    return nodes
+
+
+def app_window(app, title):
+    for i in range(app.get_child_count()):
+        child = app.get_child_at_index(i)
+        if child is not None and child.get_name() == title and showing(child):
+            return child
+    return None
+
+
 def main():
     data = tempfile.mkdtemp(prefix="penwright-e2e-")
     os.environ["PENWRIGHT_DATA_DIR"] = data
@@ -337,6 +475,9 @@ def main():
         onboard(app)
         the_gate_asks_for_the_login_password(app, login is not None)
         smart_paste_into_the_form(app)
+        if login is not None:
+            pin_a_copy(app)
+            teach_a_field(app)
     finally:
         first.terminate()
         code = first.wait(timeout=30)
@@ -368,6 +509,7 @@ def main():
         check(third.returncode == 0, "a second launch exits at once")
         wait(visible_windows, "the running Penwright brought forward")
         print("ok: a second launch brought the running Penwright forward", flush=True)
+        erase_everything(app)
     finally:
         second.terminate()
         second.wait(timeout=30)

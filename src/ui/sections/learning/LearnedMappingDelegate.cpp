@@ -37,7 +37,7 @@ void LearnedMappingDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const QFontMetrics captionMetrics(captionFont);
 
     // The scope as a capsule with its tag, before the delete button.
-    const int right = row.right() - actionWidth;
+    const int right = row.right() - trailingGap;
     const QString scope = index.data(LearnedMappingListModel::scopeRole).toString();
     // Rounded up: elidedText() shortens a text given exactly its rounded-down advance.
     const int scopeAdvance =

@@ -10,8 +10,8 @@ class LearnedMappingDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 50;
-    // The width kept free at the right for the delete button laid over the row.
-    static constexpr int actionWidth = 44;
+    // Space between the scope and the delete button beside the row.
+    static constexpr int trailingGap = 12;
 
     using QStyledItemDelegate::QStyledItemDelegate;
 

@@ -26,7 +26,8 @@ LocalMappingsCard::LocalMappingsCard(ModelSignals& signals, QWidget* parent)
       empty_(new EmptyState("No learned mappings",
                             "Penwright's built-in deterministic rules are being used as-is.",
                             "brain", this)),
-      pages_(new QStackedWidget(this)), resetAll_(new QPushButton(this)) {
+      pages_(new QStackedWidget(this)), buttons_(new QWidget(this)),
+      resetAll_(new QPushButton(this)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* card = new Card(this);
@@ -54,7 +55,19 @@ LocalMappingsCard::LocalMappingsCard(ModelSignals& signals, QWidget* parent)
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->viewport()->setAutoFillBackground(false);
     list_->setAccessibleName(uiText("Local mappings"));
-    pages_->addWidget(list_);
+    // The delete buttons stand in a column beside the rows rather than inside the list: a
+    // list's cell widgets are not in the accessibility tree, where screen readers look.
+    auto* rowsAndButtons = new QWidget(this);
+    auto* beside = new QHBoxLayout(rowsAndButtons);
+    beside->setContentsMargins(0, 0, 0, 0);
+    beside->setSpacing(0);
+    beside->addWidget(list_, 1);
+    buttons_->setLayout(new QVBoxLayout);
+    buttons_->layout()->setContentsMargins(0, 0, 8, 0);
+    buttons_->layout()->setSpacing(0);
+    beside->addWidget(buttons_, 0, Qt::AlignTop);
+    shownList_ = rowsAndButtons;
+    pages_->addWidget(rowsAndButtons);
     pages_->addWidget(empty_);
     card->content()->addWidget(pages_);
     refresh();
@@ -66,33 +79,36 @@ void LocalMappingsCard::refresh() {
     addDeleteButtons();
     const int rows = rows_->rowCount();
     list_->setFixedHeight(std::max(1, rows) * LearnedMappingDelegate::rowHeight);
-    pages_->setCurrentWidget(mappings.empty() ? static_cast<QWidget*>(empty_) : list_);
+    pages_->setCurrentWidget(mappings.empty() ? static_cast<QWidget*>(empty_) : shownList_);
     pages_->setFixedHeight(mappings.empty() ? empty_->sizeHint().height() : list_->height());
     resetAll_->setEnabled(!mappings.empty());
 }
 
 void LocalMappingsCard::addDeleteButtons() {
+    while (QLayoutItem* item = buttons_->layout()->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
     for (int row = 0; row < rows_->rowCount(); ++row) {
-        const QModelIndex index = rows_->index(row);
-        // Laid over the row: see-through but for the button at its trailing edge.
-        auto* overlay = new QWidget(list_);
-        auto* line = new QHBoxLayout(overlay);
-        line->setContentsMargins(0, 0, 8, 0);
-        line->addStretch(1);
-        auto* remove = new QPushButton(overlay);
+        // One row tall, its button at the row's trailing edge.
+        auto* cell = new QWidget(buttons_);
+        cell->setFixedHeight(LearnedMappingDelegate::rowHeight);
+        auto* line = new QVBoxLayout(cell);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto* remove = new QPushButton(cell);
         remove->setIcon(symbolIcon("trash", errorColor()));
         remove->setIconSize(QSize(16, 16));
         remove->setFixedSize(30, 30);
         styleBorderless(remove);
         remove->setToolTip(uiText("Delete"));
         // Every row has one: the name says which mapping it removes.
-        remove->setAccessibleName(uiText("Delete mapping ") + index.data().toString());
+        remove->setAccessibleName(uiText("Delete mapping ") + rows_->index(row).data().toString());
         const Uuid id = rows_->mappingID(row);
         AppModel& model = signals_.model();
         connect(remove, &QPushButton::clicked, this,
                 [&model, id] { model.deleteLearnedMapping(id); });
-        line->addWidget(remove);
-        list_->setIndexWidget(index, overlay);
+        line->addWidget(remove, 0, Qt::AlignCenter);
+        buttons_->layout()->addWidget(cell);
     }
 }
 

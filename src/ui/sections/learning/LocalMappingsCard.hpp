@@ -35,6 +35,8 @@ private:
     QListView* list_;
     EmptyState* empty_;
     QStackedWidget* pages_;
+    QWidget* buttons_;             // the delete buttons, one per row, beside the list
+    QWidget* shownList_ = nullptr; // the list and its buttons
     QPushButton* resetAll_;
     QPointer<QMessageBox> confirmReset_;
 };
