@@ -179,8 +179,8 @@ class Form:
     """The GTK test form: prints "ready WINDOW" when shown, a JSON dump of its fields on
     "dump"."""
 
-    def __init__(self):
-        self.process = subprocess.Popen([GTK_FORM], stdin=subprocess.PIPE,
+    def __init__(self, *arguments):
+        self.process = subprocess.Popen([GTK_FORM, *arguments], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline().split()
         if not line or line[0] != "ready":
@@ -393,7 +393,7 @@ def teach_a_field(app):
     show_section(app, "Learned Fields")
     hint = wait(lambda: find(app, "text", "Visible label, placeholder, or stable Accessibility "
                                           "hint"), "the hint field")
-    hint.get_editable_text_iface().set_text_contents("Company name")
+    hint.get_editable_text_iface().set_text_contents("Reply to")
     # Qt names a combo box by its current item: the meaning picker starts on the first type.
     meaning = wait(lambda: find(app, "combo box", "Full name"), "the meaning picker")
     click(meaning)
@@ -404,22 +404,20 @@ def teach_a_field(app):
     press(app, "push button", "Teach")
     # Hints are kept as Penwright compares them: folded to lower case.
     wait(lambda: [button for button in find_all(app, "push button")
-                  if button.get_name().lower() == "delete mapping company name"],
+                  if button.get_name().lower() == "delete mapping reply to"],
          "the new mapping")
-    form = Form()
+    form = Form("--unclear-field")
     try:
         subprocess.run(["xdotool", "windowactivate", "--sync", form.window], check=True,
                        timeout=10)
         gtk = wait(lambda: application("penwright_gtk_form"), "the GTK form's accessibility")
-        field = wait(lambda: next((node for node in find_all(gtk, "text")
-                                   if node.get_description() == "Company name"), None),
-                     "the company field")
+        field = wait(lambda: labelled(gtk, "Reply to"), "the field to teach")
         field.get_component_iface().grab_focus()
-        wait(lambda: has_state(field, Atspi.StateType.FOCUSED), "focus in the company field")
+        wait(lambda: has_state(field, Atspi.StateType.FOCUSED), "focus in the taught field")
         time.sleep(0.5)
         result = cli("app", "fill")
         check(result.returncode == 0, "the fill command was accepted")
-        wait(lambda: form.values().get("company") == EMAIL, "the taught field filled")
+        wait(lambda: form.values().get("replyTo") == EMAIL, "the taught field filled")
         print("ok: the taught mapping chose the e-mail address", flush=True)
     finally:
         form.close()
