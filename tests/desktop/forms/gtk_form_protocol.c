@@ -5,12 +5,12 @@
 #include <string.h>
 #include <unistd.h>
 
-static GString* pending = NULL;
+static GString *pending = NULL;
 static void (*dumpFields)(void) = NULL;
 
-void formAppendJsonString(GString* out, const char* text) {
+void formAppendJsonString(GString *out, const char *text) {
     g_string_append_c(out, '"');
-    for (const char* c = text; *c; ++c) {
+    for (const char *c = text; *c; ++c) {
         if (*c == '"' || *c == '\\') {
             g_string_append_c(out, '\\');
             g_string_append_c(out, *c);
@@ -23,7 +23,7 @@ void formAppendJsonString(GString* out, const char* text) {
     g_string_append_c(out, '"');
 }
 
-static gboolean readInput(GIOChannel* channel, GIOCondition condition, gpointer data) {
+static gboolean readInput(GIOChannel *channel, GIOCondition condition, gpointer data) {
     (void)channel;
     (void)condition;
     (void)data;
@@ -34,11 +34,17 @@ static gboolean readInput(GIOChannel* channel, GIOCondition condition, gpointer 
         return G_SOURCE_REMOVE;
     }
     g_string_append_len(pending, buffer, count);
-    char* end;
+    char *end;
     while ((end = memchr(pending->str, '\n', pending->len)) != NULL) {
         const gsize length = (gsize)(end - pending->str);
         if (length == 4 && strncmp(pending->str, "dump", 4) == 0) {
             dumpFields();
+        } else if (length > 5 && strncmp(pending->str, "copy ", 5) == 0) {
+            /* Copied as a user would: this form owns the clipboard until someone else copies. */
+            gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), pending->str + 5,
+                                   (gint)(length - 5));
+            printf("copied\n");
+            fflush(stdout);
         } else if (length > 5 && strncmp(pending->str, "copy ", 5) == 0) {
             /* Copied as a user would: this form owns the clipboard until someone else copies. */
             gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), pending->str + 5,
@@ -57,10 +63,10 @@ static gboolean announce(gpointer window) {
     return G_SOURCE_REMOVE;
 }
 
-void formServeProtocol(GtkWidget* window, void (*dump)(void)) {
+void formServeProtocol(GtkWidget *window, void (*dump)(void)) {
     pending = g_string_new("");
     dumpFields = dump;
-    GIOChannel* input = g_io_channel_unix_new(0);
+    GIOChannel *input = g_io_channel_unix_new(0);
     g_io_add_watch(input, G_IO_IN | G_IO_HUP | G_IO_ERR, readInput, NULL);
     g_idle_add(announce, window);
 }
