@@ -38,7 +38,12 @@ class Failure(Exception):
 def wait(condition, what, timeout=20.0):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        value = condition()
+        try:
+            value = condition()
+        except gi.repository.GLib.Error:
+            # Penwright busy past the accessibility call's timeout (a save, the keyring, the
+            # sanitizers' slowness): ask again.
+            value = None
         if value:
             return value
         time.sleep(0.05)
@@ -84,14 +89,16 @@ def find_all(root, role, name=None):
         except gi.repository.GLib.Error:
             continue
         for i in range(count):
+            # A busy application (a save, the keyring) may not answer in time: that node is
+            # read again on the caller's next try.
             try:
                 child = node.get_child_at_index(i)
+                if child is None or not showing(child):
+                    continue
+                if child.get_role_name() == role and (name is None or child.get_name() == name):
+                    found.append(child)
             except gi.repository.GLib.Error:
                 continue
-            if child is None or not showing(child):
-                continue
-            if child.get_role_name() == role and (name is None or child.get_name() == name):
-                found.append(child)
             stack.append(child)
     return found
 
