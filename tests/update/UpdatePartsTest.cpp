@@ -1,3 +1,4 @@
+#include "update/InstalledRelease.hpp"
 #include "update/NumericVersion.hpp"
 #include "update/UpdateFeed.hpp"
 #include "update/UpdateState.hpp"
@@ -77,6 +78,16 @@ TEST(ZipEntries, OnlyEntriesThatStayInsidePass) {
     EXPECT_FALSE(stays({{"P.app\\..\\x", false}}));
     EXPECT_FALSE(stays({{"P.app/lib", true}, {"P.app/lib/x", false}}));
     EXPECT_FALSE(stays({{"", false}}));
+}
+
+TEST(InstalledRelease, OnlyAProgramInsideAReleaseFolderHasOne) {
+    EXPECT_EQ(installedReleaseBundle("/opt/Penwright.app/bin/penwright"),
+              std::filesystem::path("/opt/Penwright.app"));
+    EXPECT_EQ(installedReleaseBundle("/opt/Penwright.app/bin/../bin/penwright"),
+              std::filesystem::path("/opt/Penwright.app"));
+    EXPECT_EQ(installedReleaseBundle("/usr/bin/penwright"), std::nullopt);
+    EXPECT_EQ(installedReleaseBundle("/work/build/dev/src/penwright"), std::nullopt);
+    EXPECT_EQ(installedReleaseBundle("/opt/Penwright.app/penwright"), std::nullopt);
 }
 
 } // namespace
