@@ -21,7 +21,7 @@ AppModel::AppModel(AppEnvironment environment)
       history_(data_, [this] { persist(); }), engine_(env_.services, clipboardMonitor_),
       hotKey_(env_.hotKey), focusWatcher_(env_.services.accessibility, env_.services.workspace,
                                           env_.services.focusObserving),
-      toast_(scheduler_, env_.toast) {
+      toast_(scheduler_, env_.toast), updateController_(scheduler_, env_.updates) {
     auto loaded = store_.load();
     if (loaded) {
         data_ = std::move(loaded).value();

@@ -54,6 +54,7 @@ struct AppEnvironment {
     std::shared_ptr<EncryptionKeyProviding> keyProvider;
     std::optional<std::filesystem::path> vaultFile;         // default location when absent
     std::optional<std::filesystem::path> legacyProfileFile; // default location when absent
+    UpdateSetup updates;                                    // none: the updater stays inert
 };
 
 // The one long-lived object that owns Penwright's state and wires every part together. Views

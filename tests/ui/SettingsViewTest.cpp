@@ -227,8 +227,10 @@ TEST_F(SettingsViewTest, AboutNamesThisBuildAndItsPlatform) {
         if (text.contains(QStringLiteral("PENWRIGHT_UPDATE_FEED_URL"))) {
             explained = text.contains(QStringLiteral("settings file")) &&
                         text.contains(QStringLiteral("release signing key")) &&
+                        text.contains(QStringLiteral("never installed")) &&
+                        text.contains(QStringLiteral("Linux has no notarization")) &&
                         !text.contains(QStringLiteral("Info.plist")) &&
-                        !text.contains(QStringLiteral("notarization"));
+                        !text.contains(QStringLiteral("notarization credentials"));
         }
     }
     EXPECT_TRUE(explained) << "the updater's configuration as it is on Linux";

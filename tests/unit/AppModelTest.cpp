@@ -259,6 +259,21 @@ TEST_F(AppModelTest, PausingThroughSetPausedClearsTheFieldButSettingsDoNot) {
     EXPECT_TRUE(m.focusedField());
 }
 
+TEST_F(AppModelTest, TheUpdateSwitchReachesTheUpdaterWhichStaysInertWithoutASetup) {
+    AppModel& m = makeModel();
+    m.updateSettings([](AppSettings& s) { s.automaticUpdateCheck = false; });
+    EXPECT_FALSE(m.updateController().automaticChecksEnabled);
+    m.updateSettings([](AppSettings& s) { s.automaticUpdateCheck = true; });
+    EXPECT_TRUE(m.updateController().automaticChecksEnabled);
+    m.updateController().automaticChecksEnabled = false;
+    m.start();
+    EXPECT_TRUE(m.updateController().automaticChecksEnabled) << "start() applies the setting";
+    advance(1);
+    EXPECT_EQ(m.updateController().state().kind, UpdateState::Kind::idle);
+    m.updateController().checkForUpdatesNow();
+    EXPECT_EQ(m.updateController().stateDescription(), "No update feed configured.");
+}
+
 TEST_F(AppModelTest, UnreadableVaultIsNeverOverwrittenUntilRecovery) {
     { std::ofstream(vaultPath()) << "not a vault at all"; }
     AppModel& m = makeModel();

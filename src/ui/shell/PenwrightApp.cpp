@@ -14,6 +14,7 @@
 #include "platform/linux/LogindSessionEvents.hpp"
 #include "platform/linux/PamOwnerAuthenticator.hpp"
 #include "platform/linux/TesseractRecognizer.hpp"
+#include "platform/linux/WorkerThread.hpp"
 #include "platform/linux/X11Connection.hpp"
 #include "platform/linux/X11HotKey.hpp"
 #include "platform/linux/X11Keyboard.hpp"
@@ -34,6 +35,7 @@
 #include "ui/shell/ModelSignals.hpp"
 #include "ui/shell/PasswordDialog.hpp"
 #include "ui/shell/ProcessRelauncher.hpp"
+#include "ui/shell/ReleaseUpdates.hpp"
 #include "ui/shell/RestartNotice.hpp"
 #include "ui/shell/TrayIcon.hpp"
 #include "ui/widgets/Icons.hpp"
@@ -118,6 +120,9 @@ struct Desktop {
     linux_platform::DesktopSettingsPages settingsPages;
     ProcessRelauncher relauncher;
     DesktopShell shell;
+    // Downloads and checks of releases, off the main loop.
+    std::shared_ptr<linux_platform::WorkerThread> updateWorker =
+        std::make_shared<linux_platform::WorkerThread>(scheduler);
 };
 
 // The windows the model drives and the views over it.
@@ -189,7 +194,9 @@ int PenwrightApp::run(const Options& options) {
         desktop.sessionEvents, desktop.loginItems, desktop.settingsPages, desktop.relauncher,
         desktop.shell, interface.toast, interface.smartPaste,
         [&desktop] { return !waylandSession() && desktop.screen.canCapture(); },
-        std::make_shared<KeychainKeyProvider>(), std::nullopt, std::nullopt});
+        std::make_shared<KeychainKeyProvider>(), std::nullopt, std::nullopt,
+        releaseUpdates(
+            desktop.updateWorker, [&desktop] { desktop.relauncher.terminate(); }, dataDirectory)});
     ModelSignals signals(model);
     // A locked keyring: its own prompt, then the vault; the window waits for neither.
     model.retryVaultLoad();

@@ -10,11 +10,14 @@ namespace {
 constexpr std::array substitutions{
     TextSubstitution{"macOS 14+ \u00B7 Apple Silicon and Intel", "Linux (X11)"},
     // The updater reads its feed from the environment or the settings file, and a release is
-    // checked against our own signing key: there is no notarization service on Linux.
+    // checked against the signing key built in: there is no notarization service on Linux, so
+    // asking for notarization stops every update.
     TextSubstitution{"configured via Info.plist, UserDefaults, or the",
                      "configured via the settings file or the"},
     TextSubstitution{"a signed release feed, Developer ID signing, and notarization credentials.",
-                     "a signed release feed and a release signing key."},
+                     "a signed release feed and a release signing key built into Penwright; "
+                     "without one, downloads are never installed. Linux has no notarization: "
+                     "with UPDATE_REQUIRE_NOTARIZATION=1 every update fails its check."},
     TextSubstitution{"\u2318\u21E7V", "Super+Shift+V"},
     TextSubstitution{"Command-Shift-V", "Super+Shift+V"},
     TextSubstitution{"Command-Z", "Ctrl+Z"},

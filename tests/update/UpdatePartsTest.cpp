@@ -1,0 +1,94 @@
+#include "update/InstalledRelease.hpp"
+#include "update/NumericVersion.hpp"
+#include "update/UpdateFeed.hpp"
+#include "update/UpdateState.hpp"
+#include "update/ZipEntries.hpp"
+
+#include <gtest/gtest.h>
+
+namespace penwright {
+namespace {
+
+TEST(NumericVersion, ComparesDigitRunsAsNumbers) {
+    struct Case {
+        const char* left;
+        const char* right;
+        std::strong_ordering order;
+    };
+    const Case cases[] = {
+        {"1.10", "1.9", std::strong_ordering::greater},
+        {"100", "99", std::strong_ordering::greater},
+        {"1.9", "1.9", std::strong_ordering::equal},
+        {"1.09", "1.9", std::strong_ordering::equal},
+        {"1.9.1", "1.9", std::strong_ordering::greater},
+        {"1.9", "1.9.1", std::strong_ordering::less},
+        {"2.0b", "2.0a", std::strong_ordering::greater},
+        {"", "0", std::strong_ordering::less},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(compareNumerically(c.left, c.right) == c.order) << c.left << " vs " << c.right;
+    }
+}
+
+TEST(UpdateStateText, DescribesEveryState) {
+    const Update update{"1.10-5", "1.10", "5", "14.0", "https://a.test/z", std::nullopt};
+    const std::pair<UpdateState, const char*> cases[] = {
+        {UpdateState::downloading(0), "Downloading update (0%)\u2026"},
+        {UpdateState::downloading(0.999), "Downloading update (99%)\u2026"},
+        {UpdateState::downloading(1), "Downloading update (100%)\u2026"},
+        {UpdateState::ready(update), "Update ready: Penwright 1.10 (5)"},
+        {UpdateState::failed("Install failed: x"), "Install failed: x"},
+        {UpdateState::of(UpdateState::Kind::idle), "No update in progress"},
+        {UpdateState::of(UpdateState::Kind::checking), "Checking for updates\u2026"},
+        {UpdateState::of(UpdateState::Kind::verifying), "Verifying update signature\u2026"},
+        {UpdateState::of(UpdateState::Kind::installing), "Installing update\u2026"},
+        {UpdateState::of(UpdateState::Kind::installed), "Update installed; relaunching\u2026"},
+    };
+    for (const auto& [state, text] : cases) {
+        EXPECT_EQ(state.description(), text);
+    }
+}
+
+TEST(UpdateFeed, CarriesTheOptionalKeys) {
+    const auto update = decodeUpdateFeed(
+        R"({"version": "2.0", "build": "7", "downloadURL": "https://a.test/P.zip",)"
+        R"( "minMacOS": "15.1", "releaseNotes": "Faster."})");
+    ASSERT_TRUE(update) << update.error();
+    EXPECT_EQ(update->id, "2.0-7");
+    EXPECT_EQ(update->minimumSystemVersion, "15.1");
+    EXPECT_EQ(update->releaseNotes, "Faster.");
+}
+
+TEST(UpdateFeed, TellsMalformedUtf8FromWellFormed) {
+    EXPECT_TRUE(isValidUtf8("caf\xC3\xA9 \xE2\x80\xA6 \xF0\x9F\x98\x80"));
+    for (const char* bad :
+         {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3", "\x80", "\xFF"}) {
+        EXPECT_FALSE(isValidUtf8(bad))
+            << "byte sequence starting " << static_cast<int>(static_cast<unsigned char>(bad[0]));
+    }
+}
+
+TEST(ZipEntries, OnlyEntriesThatStayInsidePass) {
+    const auto stays = [](std::vector<ZipEntry> entries) { return zipEntriesStayInside(entries); };
+    EXPECT_TRUE(stays({{"P.app/", false}, {"P.app/bin/p", false}, {"P.app/lib", true}}));
+    EXPECT_TRUE(stays({{"P.app/..hidden", false}}));
+    EXPECT_FALSE(stays({{"P.app/../x", false}}));
+    EXPECT_FALSE(stays({{"..", false}}));
+    EXPECT_FALSE(stays({{"/etc/x", false}}));
+    EXPECT_FALSE(stays({{"P.app\\..\\x", false}}));
+    EXPECT_FALSE(stays({{"P.app/lib", true}, {"P.app/lib/x", false}}));
+    EXPECT_FALSE(stays({{"", false}}));
+}
+
+TEST(InstalledRelease, OnlyAProgramInsideAReleaseFolderHasOne) {
+    EXPECT_EQ(installedReleaseBundle("/opt/Penwright.app/bin/penwright"),
+              std::filesystem::path("/opt/Penwright.app"));
+    EXPECT_EQ(installedReleaseBundle("/opt/Penwright.app/bin/../bin/penwright"),
+              std::filesystem::path("/opt/Penwright.app"));
+    EXPECT_EQ(installedReleaseBundle("/usr/bin/penwright"), std::nullopt);
+    EXPECT_EQ(installedReleaseBundle("/work/build/dev/src/penwright"), std::nullopt);
+    EXPECT_EQ(installedReleaseBundle("/opt/Penwright.app/penwright"), std::nullopt);
+}
+
+} // namespace
+} // namespace penwright
