@@ -1,10 +1,12 @@
 #include "platform/linux/X11ErrorTrap.hpp"
 
-#include <X11/Xlib.h>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
+
+// After gtest: Xlib's macros (None, Bool) would break its headers.
+#include <X11/Xlib.h>
 
 namespace penwright::desktop_test {
 namespace {
