@@ -68,7 +68,7 @@ void AppModel::setActiveProfile(const Uuid& id) {
 // ---- clipboard history (persisting through the history's hook) ----
 
 void AppModel::capture(ClipboardEntry entry) {
-    history_.capture(std::move(entry), scheduler_.now());
+    history_.capture(std::move(entry), scheduler_.now(), scheduler_.elapsedSeconds());
 }
 void AppModel::applyRetention(Instant now) {
     history_.applyRetention(now);

@@ -1,5 +1,7 @@
 #include "app/InstanceLock.hpp"
 
+#include "store/PrivateFolder.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,10 +13,12 @@ namespace penwright {
 
 Expected<InstanceLock, std::string>
 InstanceLock::acquire(const std::filesystem::path& dataDirectory) {
-    std::error_code error;
-    std::filesystem::create_directories(dataDirectory, error);
+    if (auto prepared = preparePrivateFolder(dataDirectory); !prepared) {
+        return unexpected(prepared.error());
+    }
     const auto path = dataDirectory / fileName;
-    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A link in place of the lock file would have us create or lock a file elsewhere.
+    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0) {
         return unexpected("The data folder cannot be locked: " + std::string(std::strerror(errno)));
     }

@@ -14,7 +14,8 @@ class InstanceLock {
 public:
     static constexpr const char* fileName = ".instance.lock";
 
-    // Fails with a message for the user when another instance holds the directory.
+    // Creates the directory (0700) when missing. Fails with a message for the user when another
+    // instance holds the directory or the directory is not this user's alone.
     static Expected<InstanceLock, std::string> acquire(const std::filesystem::path& dataDirectory);
 
     InstanceLock(InstanceLock&& other) noexcept;

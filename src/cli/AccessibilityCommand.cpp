@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view usage = "accessibility [--enable]";
 
 std::string encodeState(bool trusted, const std::vector<RunningApplication>& hidden) {
-    rapidjson::StringBuffer buffer;
+    json::StringBuffer buffer;
     json::Writer w(buffer);
     w.StartObject();
     json::writeKey(w, "hiddenApplications");

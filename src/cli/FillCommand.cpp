@@ -53,7 +53,7 @@ std::optional<FillArguments> parse(const Arguments& args) {
 }
 
 std::string encodeOutcome(const FillOutcome& outcome) {
-    rapidjson::StringBuffer buffer;
+    json::StringBuffer buffer;
     json::Writer w(buffer);
     w.StartObject();
     json::writeKey(w, "detail");

@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view usage = "inspect";
 
 std::string encodeSnapshot(const std::optional<FocusedFieldSnapshot>& snapshot) {
-    rapidjson::StringBuffer buffer;
+    json::StringBuffer buffer;
     json::Writer w(buffer);
     if (!snapshot) {
         w.Null();

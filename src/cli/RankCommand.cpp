@@ -2,21 +2,39 @@
 #include "cli/Commands.hpp"
 #include "cli/FieldTypeArgument.hpp"
 #include "cli/NumberArgument.hpp"
+#include "clipboard/SensitiveMask.hpp"
 #include "fill/CandidateRanker.hpp"
 #include "model/Clock.hpp"
 #include "model/json/AppDataJson.hpp"
 #include "model/json/JsonWriter.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <iterator>
+#include <set>
 
 namespace penwright::cli {
 namespace {
 
-constexpr std::string_view usage = "rank --type T [--custom KEY] [--now SECONDS] < APPDATA.json";
+constexpr std::string_view usage =
+    "rank --type T [--custom KEY] [--now SECONDS] [--values] < APPDATA.json";
 
-std::string encodeCandidates(const std::vector<RankedCandidate>& candidates) {
-    rapidjson::StringBuffer buffer;
+// The values of copies the user's history masks.
+std::set<Uuid> sensitiveValueIds(const std::vector<ClipboardEntry>& clipboard) {
+    std::set<Uuid> ids;
+    for (const ClipboardEntry& entry : clipboard) {
+        if (entry.isSensitive) {
+            for (const SemanticValue& value : entry.values) {
+                ids.insert(value.id);
+            }
+        }
+    }
+    return ids;
+}
+
+std::string encodeCandidates(const std::vector<RankedCandidate>& candidates,
+                             const std::set<Uuid>& masked) {
+    json::StringBuffer buffer;
     json::Writer w(buffer);
     w.StartArray();
     for (const RankedCandidate& candidate : candidates) {
@@ -36,7 +54,7 @@ std::string encodeCandidates(const std::vector<RankedCandidate>& candidates) {
         json::writeKey(w, "sourceName");
         json::writeString(w, candidate.sourceName);
         json::writeKey(w, "value");
-        json::writeString(w, candidate.value);
+        json::writeString(w, SensitiveMask::value(candidate.value, masked.contains(candidate.id)));
         w.EndObject();
     }
     w.EndArray();
@@ -46,8 +64,15 @@ std::string encodeCandidates(const std::vector<RankedCandidate>& candidates) {
 } // namespace
 
 // rank: the candidates Penwright would offer for a field kind (or a learned custom value key),
-// best first, from the profiles and clipboard of an AppData document.
-int rankCommand(const Arguments& args, Io& io) {
+// best first, from the profiles and clipboard of an AppData document. Values of sensitive copies
+// stay masked as in the history unless --values asks for them.
+int rankCommand(const Arguments& given, Io& io) {
+    Arguments args = given;
+    const auto flag = std::find(args.begin(), args.end(), "--values");
+    const bool showValues = flag != args.end() && std::find(args.begin(), flag, "--") == flag;
+    if (showValues) {
+        args.erase(flag);
+    }
     const auto parsed = parseArguments(args, {"type", "custom", "now"});
     if (!parsed || !parsed->positionals.empty() || !parsed->option("type")) {
         return usageError(io, usage);
@@ -80,7 +105,9 @@ int rankCommand(const Arguments& args, Io& io) {
                                                 data->activeProfileID)
             : CandidateRanker::rankedCandidates(*type, data->profiles, data->activeProfileID,
                                                 data->clipboard, now);
-    io.out << encodeCandidates(candidates) << '\n';
+    io.out << encodeCandidates(candidates,
+                               showValues ? std::set<Uuid>{} : sensitiveValueIds(data->clipboard))
+           << '\n';
     return exitOk;
 }
 

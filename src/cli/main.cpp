@@ -26,8 +26,9 @@ constexpr CommandEntry commands[] = {
      "format VALUE --type T [--metadata TEXT]\n"
      "                                      the value as it would be written into such a field"},
     {"rank", rankCommand,
-     "rank --type T [--custom KEY] [--now SECONDS] < APPDATA.json\n"
-     "                                    the values Penwright would offer, best first"},
+     "rank --type T [--custom KEY] [--now SECONDS] [--values] < APPDATA.json\n"
+     "                                    the values Penwright would offer, best first (masked\n"
+     "                                      ones stay masked without --values)"},
     {"parse", parseCommand,
      "parse [--source-app NAME] [--source-bundle ID] [--created-at SECONDS] < TEXT\n"
      "                                    the clipboard entry a copied text becomes"},

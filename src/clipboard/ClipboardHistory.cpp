@@ -58,7 +58,8 @@ std::vector<ClipboardEntry>::iterator findEntry(std::vector<ClipboardEntry>& ent
 ClipboardHistory::ClipboardHistory(AppData& data, std::function<void()> persist)
     : data_(data), persist_(std::move(persist)) {}
 
-void ClipboardHistory::capture(ClipboardEntry entry, Instant now) {
+void ClipboardHistory::capture(ClipboardEntry entry, Instant now,
+                               std::optional<double> elapsedSeconds) {
     if (!data_.onboardingCompleted || data_.settings.isPaused) {
         return;
     }
@@ -102,7 +103,7 @@ void ClipboardHistory::capture(ClipboardEntry entry, Instant now) {
             ++kept;
         }
         clipboard.erase(clipboard.begin() + static_cast<std::ptrdiff_t>(kept), clipboard.end());
-        fileNewEntry(std::move(entry));
+        fileNewEntry(std::move(entry), elapsedSeconds);
     }
 
     applyRetention(now);
@@ -137,18 +138,30 @@ void ClipboardHistory::forgetRemovedTexts() {
     normalizedHashes_.swap(kept);
 }
 
-void ClipboardHistory::fileNewEntry(ClipboardEntry entry) {
+bool ClipboardHistory::copiedSoonAfter(const ClipboardEntry& entry, const ClipboardEntry& previous,
+                                       std::optional<double> elapsedSeconds) const {
+    if (elapsedSeconds && lastFiled_ && lastFiled_->first == previous.id) {
+        return *elapsedSeconds - lastFiled_->second < groupingWindowSeconds;
+    }
+    return entry.createdAt.secondsSince(previous.createdAt) < groupingWindowSeconds;
+}
+
+void ClipboardHistory::fileNewEntry(ClipboardEntry entry, std::optional<double> elapsedSeconds) {
     auto& clipboard = data_.clipboard;
     const auto previous = std::find_if(clipboard.begin(), clipboard.end(),
                                        [](const ClipboardEntry& e) { return !e.isPinned; });
     // Without a previous copy to join, an incoming entry keeps whatever group it carries.
-    if (previous != clipboard.end() &&
-        entry.createdAt.secondsSince(previous->createdAt) < groupingWindowSeconds &&
+    if (previous != clipboard.end() && copiedSoonAfter(entry, *previous, elapsedSeconds) &&
         entry.sourceBundleIdentifier == previous->sourceBundleIdentifier) {
         if (!previous->groupID) {
             previous->groupID = Uuid::random();
         }
         entry.groupID = previous->groupID;
+    }
+    if (elapsedSeconds) {
+        lastFiled_.emplace(entry.id, *elapsedSeconds);
+    } else {
+        lastFiled_.reset();
     }
     clipboard.insert(clipboard.begin(), std::move(entry));
 }

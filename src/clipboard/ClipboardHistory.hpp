@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace penwright {
@@ -33,8 +35,11 @@ public:
     ClipboardHistory(AppData& data, std::function<void()> persist);
 
     // Files a copy delivered by the clipboard monitor, then runs retention and persists. Dropped
-    // without trace before onboarding is complete or while paused.
-    void capture(ClipboardEntry entry, Instant now);
+    // without trace before onboarding is complete or while paused. `elapsedSeconds`, a monotonic
+    // reading taken with the copy, times the grouping against the copy filed before it in this
+    // session, whatever the wall clock did meanwhile; without one the stored instants decide.
+    void capture(ClipboardEntry entry, Instant now,
+                 std::optional<double> elapsedSeconds = std::nullopt);
 
     // Ages out unpinned entries, applies the history limit and trims the activity log. Leaves
     // `clipboard` ordered newest first. Does not persist.
@@ -61,7 +66,9 @@ private:
     bool normalizesTo(const std::string& text, const std::string& normalized,
                       std::size_t normalizedHash);
     void forgetRemovedTexts();
-    void fileNewEntry(ClipboardEntry entry);
+    void fileNewEntry(ClipboardEntry entry, std::optional<double> elapsedSeconds);
+    bool copiedSoonAfter(const ClipboardEntry& entry, const ClipboardEntry& previous,
+                         std::optional<double> elapsedSeconds) const;
     void applyClipboardAgeLimit(Instant now);
     void applyHistoryLimit();
     void trimActivity(Instant now);
@@ -72,6 +79,8 @@ private:
     // capture normalises only texts it has not seen. Keyed by content rather than by entry, it
     // stays right whatever the model does to the list between calls.
     std::unordered_map<std::size_t, std::size_t> normalizedHashes_;
+    // The last copy filed with a monotonic reading, and that reading.
+    std::optional<std::pair<Uuid, double>> lastFiled_;
 };
 
 } // namespace penwright

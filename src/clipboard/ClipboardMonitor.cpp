@@ -36,8 +36,9 @@ void ClipboardMonitor::markOwnWrite(std::optional<std::int64_t> changeCount,
         ignoredChangeCounts_.insert(*changeCount);
     }
     if (value) {
+        // Elapsed time, not the wall clock: setting the clock must not end or stretch the wait.
         ignoredFingerprints_[fingerprint(*value)] =
-            scheduler_.now().advanced(ownWriteExpirySeconds);
+            scheduler_.elapsedSeconds() + ownWriteExpirySeconds;
     }
 }
 
@@ -52,7 +53,7 @@ bool ClipboardMonitor::shouldAccept(std::int64_t changeCount,
     }
     lastChangeCount_ = changeCount;
 
-    const Instant now = scheduler_.now();
+    const double now = scheduler_.elapsedSeconds();
     std::erase_if(ignoredFingerprints_, [now](const auto& entry) { return entry.second <= now; });
 
     if (ignoredChangeCounts_.erase(changeCount) > 0) {

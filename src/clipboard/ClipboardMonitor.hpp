@@ -48,7 +48,8 @@ public:
 
     std::int64_t lastChangeCount() const { return lastChangeCount_; }
     const std::set<std::int64_t>& ignoredChangeCounts() const { return ignoredChangeCounts_; }
-    const std::map<std::string, Instant>& ignoredFingerprints() const {
+    // Each fingerprint with the elapsedSeconds() reading at which it stops being ignored.
+    const std::map<std::string, double>& ignoredFingerprints() const {
         return ignoredFingerprints_;
     }
 
@@ -65,7 +66,7 @@ private:
     double interval_;
     std::int64_t lastChangeCount_;
     std::set<std::int64_t> ignoredChangeCounts_;
-    std::map<std::string, Instant> ignoredFingerprints_;
+    std::map<std::string, double> ignoredFingerprints_;
     ScopedTimer timer_;
 };
 

@@ -29,14 +29,14 @@ ClipboardCandidate readClipboardCandidate(const Value& o, const Path& path) {
 }
 
 std::string encodeClipboardCandidate(const ClipboardCandidate& candidate) {
-    rapidjson::StringBuffer buffer;
+    StringBuffer buffer;
     Writer w(buffer);
     writeClipboardCandidate(w, candidate);
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 Expected<ClipboardCandidate, DecodingError> decodeClipboardCandidate(std::string_view text) {
-    rapidjson::Document document;
+    Document document;
     document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag>(
         text.data(), text.size());
     if (document.HasParseError()) {

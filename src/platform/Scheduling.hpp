@@ -11,9 +11,13 @@ namespace penwright {
 using TimerId = std::uint64_t;
 
 // The main thread's run loop as the core sees it: the one source of "now", of delays and of
-// deferred work. Nothing in the core sleeps; it asks to be called back.
+// deferred work. Nothing in the core sleeps; it asks to be called back. now() is the wall clock,
+// for instants that are stored or shown; it jumps when the clock is set and does not stop during
+// suspend, so intervals are measured with elapsedSeconds(), the clock the timers run on.
 class Scheduling : public Clock {
 public:
+    // Seconds on a monotonic clock from an arbitrary origin: only differences mean anything.
+    virtual double elapsedSeconds() const = 0;
     // Runs `task` once after `delaySeconds` (0: as soon as the loop is free). Never runs it
     // synchronously from inside this call.
     virtual TimerId schedule(double delaySeconds, std::function<void()> task) = 0;

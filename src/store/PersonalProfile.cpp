@@ -1,6 +1,7 @@
 #include "store/PersonalProfile.hpp"
 
 #include "model/UnicodeText.hpp"
+#include "model/json/WipingAllocator.hpp"
 
 #include <rapidjson/document.h>
 #include <utility>
@@ -41,7 +42,7 @@ Field fieldFor(FieldType type) {
 } // namespace
 
 std::optional<PersonalProfile> PersonalProfile::decode(std::string_view json) {
-    rapidjson::Document document;
+    json::Document document;
     document.Parse(json.data(), json.size());
     if (document.HasParseError() || !document.IsObject()) {
         return std::nullopt;

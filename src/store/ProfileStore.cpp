@@ -2,6 +2,7 @@
 
 #include "store/DataDirectory.hpp"
 #include "store/FileBytes.hpp"
+#include "store/PrivateFolder.hpp"
 
 #include <string_view>
 
@@ -16,6 +17,10 @@ std::filesystem::path ProfileStore::applicationSupportDirectory() {
 }
 
 PersonalProfile ProfileStore::load() const {
+    // A profile file planted in a folder others can write to is not the user's.
+    if (!checkPrivateFolder(fileURL_.parent_path().empty() ? "." : fileURL_.parent_path())) {
+        return {};
+    }
     const auto bytes = readFileBytes(fileURL_);
     if (!bytes) {
         return {};

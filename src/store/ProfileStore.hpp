@@ -18,7 +18,8 @@ public:
 
     const std::filesystem::path& fileURL() const { return fileURL_; }
 
-    // The stored record; an empty one when the file is missing, unreadable or malformed.
+    // The stored record; an empty one when the file is missing, unreadable or malformed, or its
+    // folder is not this user's alone.
     PersonalProfile load() const;
 
 private:

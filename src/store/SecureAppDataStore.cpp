@@ -6,6 +6,7 @@
 #include "store/DataDirectory.hpp"
 #include "store/EncryptionKeyDeleting.hpp"
 #include "store/FileBytes.hpp"
+#include "store/PrivateFolder.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,10 +31,17 @@ struct WipeOnExit {
 
 // Creates the folder that holds the vault. Only a folder created here, or the application's
 // own data folder, is narrowed to the owner: a caller-chosen file in a shared folder (/tmp)
-// must not change that folder's permissions.
+// must not change that folder's permissions. The application's own folder must be the user's
+// alone, or nothing is written there.
 Expected<Done, FileError> prepareDirectory(const std::filesystem::path& file) {
     const std::filesystem::path directory = file.parent_path();
     if (directory.empty()) {
+        return Done{};
+    }
+    if (directory == applicationDataDirectory()) {
+        if (!preparePrivateFolder(directory)) {
+            return unexpected(FileError{"use the data folder", directory, EACCES});
+        }
         return Done{};
     }
     std::error_code error;
@@ -41,7 +49,7 @@ Expected<Done, FileError> prepareDirectory(const std::filesystem::path& file) {
     if (error) {
         return unexpected(FileError{"create the folder", directory, error.value()});
     }
-    if (created || directory == applicationDataDirectory()) {
+    if (created) {
         ::chmod(directory.c_str(), 0700); // failure only leaves it as it was
     }
     return Done{};

@@ -133,9 +133,17 @@ TEST_F(X11PasteboardDesktop, LargeContentTravelsInChunksBothWays) {
     EXPECT_EQ(board.data("text/html"), largeContent(300'000));
 }
 
-// An owner written with plain Xlib that starts an INCR transfer, hands out one chunk and then
-// falls silent until `stop`.
-void stallingOwner(X11Connection& connection, const std::atomic<bool>& stop) {
+// An owner written with plain Xlib that starts an INCR transfer and hands out up to `chunks`
+// chunks, each `pause` after it is asked for, counting them in `sent`; then it ends the
+// transfer when `finishes`, else falls silent, until `stop`.
+struct IncrOwnerPace {
+    int chunks = 1;
+    std::chrono::milliseconds pause{0};
+    bool finishes = false;
+};
+
+void incrOwner(X11Connection& connection, const std::atomic<bool>& stop, IncrOwnerPace pace,
+               std::atomic<int>& sent) {
     Display* display = connection.display();
     const Window window =
         XCreateSimpleWindow(display, connection.rootWindow(), 0, 0, 1, 1, 0, 0, 0);
@@ -143,7 +151,7 @@ void stallingOwner(X11Connection& connection, const std::atomic<bool>& stop) {
     XFlush(display);
     Window requestor = None;
     Atom property = None;
-    bool chunkSent = false;
+    bool ended = false;
     XEvent event;
     while (!stop) {
         if (XCheckTypedWindowEvent(display, window, SelectionRequest, &event)) {
@@ -155,14 +163,22 @@ void stallingOwner(X11Connection& connection, const std::atomic<bool>& stop) {
             XChangeProperty(display, requestor, property, connection.atom("INCR"), 32,
                             PropModeReplace, reinterpret_cast<const unsigned char*>(&size), 1);
             answerSelectionRequest(display, &request, property);
-        } else if (requestor != None && !chunkSent &&
+        } else if (requestor != None && !ended &&
                    XCheckTypedWindowEvent(display, requestor, PropertyNotify, &event) &&
                    event.xproperty.state == PropertyDelete) {
-            const std::vector<std::uint8_t> chunk(1000, 'p');
-            XChangeProperty(display, requestor, property, connection.atom("image/png"), 8,
-                            PropModeReplace, chunk.data(), static_cast<int>(chunk.size()));
-            XFlush(display);
-            chunkSent = true;
+            std::this_thread::sleep_for(pace.pause);
+            const bool last = sent == pace.chunks;
+            const std::vector<std::uint8_t> chunk(last ? 0 : 1000, 'p');
+            if (!last || pace.finishes) {
+                XChangeProperty(display, requestor, property, connection.atom("image/png"), 8,
+                                PropModeReplace, chunk.data(), static_cast<int>(chunk.size()));
+                XFlush(display);
+            }
+            if (last) {
+                ended = true;
+            } else {
+                ++sent;
+            }
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -176,11 +192,35 @@ TEST_F(X11PasteboardDesktop, AnOwnerThatStopsMidTransferGivesNoContent) {
     std::atomic<bool> stop = false;
     std::atomic<bool> stopped = false;
     const auto before = board.changeCount();
-    other.post([&](X11Connection& connection, X11Pasteboard&) { stallingOwner(connection, stop); },
+    std::atomic<int> sent = 0;
+    other.post([&](X11Connection& connection,
+                   X11Pasteboard&) { incrOwner(connection, stop, IncrOwnerPace{}, sent); },
                stopped);
     ASSERT_TRUE(runUntil([&] { return board.changeCount() > before; }));
     // A partial image is no image.
     EXPECT_EQ(board.data("image/png"), std::nullopt);
+    stop = true;
+    EXPECT_TRUE(waitFor(stopped));
+}
+
+// Each chunk comes well within the wait for one, but the whole would take ten times the
+// transfer's deadline: the read gives up with the owner still sending.
+TEST_F(X11PasteboardDesktop, AnOwnerThatTricklesChunksCannotHoldTheLoop) {
+    const IncrOwnerPace pace{100, std::chrono::milliseconds(50), true};
+    X11Pasteboard board(*x11, std::chrono::milliseconds(1000),
+                        linux_platform::X11SelectionServer::defaultIncrThreshold,
+                        std::chrono::milliseconds(500));
+    std::atomic<bool> stop = false;
+    std::atomic<bool> stopped = false;
+    std::atomic<int> sent = 0;
+    const auto before = board.changeCount();
+    other.post(
+        [&](X11Connection& connection, X11Pasteboard&) { incrOwner(connection, stop, pace, sent); },
+        stopped);
+    ASSERT_TRUE(runUntil([&] { return board.changeCount() > before; }));
+    EXPECT_EQ(board.data("image/png"), std::nullopt);
+    EXPECT_GT(sent, 0) << "the transfer had started";
+    EXPECT_LT(sent, pace.chunks) << "the read waited for the whole trickle";
     stop = true;
     EXPECT_TRUE(waitFor(stopped));
 }

@@ -64,7 +64,9 @@ protected:
 
     // Files a copy `seconds` after the previous one (30: too late to join its record).
     Uuid copy(std::string text, std::string application, double seconds = 30) {
-        at_ = at_.advanced(seconds);
+        // The time passes on the model's clock too: grouping goes by the time that passed.
+        advance(seconds);
+        at_ = model->now();
         auto parsed = ClipboardParser::parse(text, std::nullopt, application,
                                              "org.example." + application, at_);
         EXPECT_TRUE(parsed);

@@ -274,6 +274,40 @@ INSTANTIATE_TEST_SUITE_P(
                       GroupCase{"bundle differs in case", 5.0, editor, "com.example.Editor",
                                 false}));
 
+// The copies' instants come from the wall clock, which may be set between two copies; the time
+// that really passed decides. A previous copy filed without a reading (an earlier session's)
+// is judged by the instants.
+TEST_F(ClipboardHistoryTest, GroupingFollowsElapsedTimeWhateverTheWallClockDid) {
+    struct Case {
+        const char* what;
+        double instantGap;
+        std::optional<double> elapsedGap; // absent: the previous copy has no reading
+        bool grouped;
+    };
+    const Case cases[] = {
+        {"clock set an hour back between quick copies", -3600 + 5, 5.0, true},
+        {"clock set an hour back, copies 30 s apart", -3600 + 30, 30.0, false},
+        {"clock set an hour forward between quick copies", 3600 + 5, 5.0, true},
+        {"clock untouched", 5.0, 5.0, true},
+        {"previous copy from an earlier session", 5.0, std::nullopt, true},
+        {"previous copy from an earlier session, long ago", 45.0, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        const double firstReading = 1000.0;
+        h.history.capture(copyOf("first", start), start,
+                          c.elapsedGap ? std::optional<double>(firstReading) : std::nullopt);
+        const Instant later = start.advanced(c.instantGap);
+        h.history.capture(copyOf("second", later), later,
+                          firstReading + c.elapsedGap.value_or(c.instantGap));
+        ASSERT_EQ(h.data.clipboard.size(), 2u);
+        const bool grouped = h.data.clipboard[0].groupID.has_value() &&
+                             h.data.clipboard[0].groupID == h.data.clipboard[1].groupID;
+        EXPECT_EQ(grouped, c.grouped);
+    }
+}
+
 TEST_F(ClipboardHistoryTest, ThirdQuickCopyJoinsTheSameRecord) {
     history.capture(copyOf("one", start), start);
     history.capture(copyOf("two", start.advanced(19)), start);

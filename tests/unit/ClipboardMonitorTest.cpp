@@ -101,6 +101,32 @@ TEST_F(ClipboardMonitorTest, MarkedTextCountsAsOwnForThreeSecondsOnly) {
     EXPECT_TRUE(monitor.ignoredFingerprints().empty()) << "expired entries are purged";
 }
 
+// Setting the wall clock neither ends the wait early (forward) nor stretches it (back).
+TEST_F(ClipboardMonitorTest, OwnTextExpiryFollowsElapsedTimeNotTheWallClock) {
+    struct Case {
+        const char* name;
+        double wallClockJump;
+        double elapsed;
+        bool recognisedAsOwn;
+    };
+    const Case cases[] = {
+        {"clock set an hour forward, 1 s later", 3600, 1.0, true},
+        {"clock set an hour back, 4 s later", -3600, 4.0, false},
+        {"clock untouched, 4 s later", 0, 4.0, false},
+    };
+    monitor.start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        entries.clear();
+        monitor.markOwnWrite(std::nullopt, c.name);
+        desktop.scheduler().setWallClockBy(c.wallClockJump);
+        desktop.scheduler().advance(c.elapsed);
+        desktop.copyText(c.name);
+        monitor.pollNow();
+        EXPECT_EQ(entries.empty(), c.recognisedAsOwn);
+    }
+}
+
 // The pasteboard changes between the two change-count reads of one poll.
 TEST_F(ClipboardMonitorTest, ChangeDuringTheReadWaitsForTheNextTick) {
     struct Racing final : PasteboardProviding {

@@ -53,6 +53,52 @@ TEST(RankCli, ListsCandidatesBestFirstWithTheStoredEncodings) {
     EXPECT_STREQ(customDocument[0]["fieldType"].GetString(), "unknown");
 }
 
+// A sensitive copy's value leaves the command masked, as the history shows it, unless the user
+// asks for values; a value of an ordinary copy beside it is printed as it is.
+TEST(RankCli, KeepsSensitiveCopiesMaskedUnlessValuesAreAskedFor) {
+    AppData data = AppData::makeNew(Instant{1000});
+    ClipboardEntry secret;
+    secret.originalText = "ORD-SECRET-4242";
+    secret.createdAt = Instant{950};
+    secret.isSensitive = true;
+    secret.values.push_back(
+        SemanticValue{Uuid::random(), FieldType::orderNumber, "ORD-SECRET-4242", 100});
+    ClipboardEntry plain;
+    plain.originalText = "ORD-PLAIN-7";
+    plain.createdAt = Instant{900};
+    plain.values.push_back(
+        SemanticValue{Uuid::random(), FieldType::orderNumber, "ORD-PLAIN-7", 100});
+    data.clipboard = {secret, plain};
+    const std::string document = json::encodeAppData(data);
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> extra;
+        bool first; // placed before the other arguments
+        bool revealed;
+    };
+    const Case cases[] = {{"default", {}, false, false},
+                          {"values asked for", {"--values"}, false, true},
+                          {"asked for before the type", {"--values"}, true, true},
+                          {"after the end of options", {"--", "--values"}, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"rank", "--type", "orderNumber", "--now", "1000"};
+        args.insert(c.first ? args.begin() + 1 : args.end(), c.extra.begin(), c.extra.end());
+        const auto result = cli(args, document);
+        if (c.extra.size() > 1) {
+            EXPECT_NE(result.exitCode, 0) << "a stray positional is refused, not read as a flag";
+            EXPECT_EQ(result.out.find("ORD-SECRET-4242"), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out.find("ORD-SECRET-4242") != std::string::npos, c.revealed);
+        EXPECT_NE(result.out.find("4242"), std::string::npos) << "the masked form keeps its end";
+        EXPECT_NE(result.out.find("ORD-PLAIN-7"), std::string::npos);
+        EXPECT_TRUE(result.err.empty());
+    }
+}
+
 TEST(ParseCli, PrintsTheEntryOrNullForBlankText) {
     const auto result =
         cli({"parse", "--source-app", "Mail", "--created-at", "42.5"}, "Email: jane@x.io");

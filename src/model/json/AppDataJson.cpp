@@ -336,7 +336,7 @@ AppData readAppData(const Value& o, const Path& path, Instant readingTime) {
 } // namespace
 
 std::string encodeAppData(const AppData& d) {
-    rapidjson::StringBuffer buffer;
+    StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();
     writeKey(w, "activeProfileID");
@@ -360,14 +360,14 @@ std::string encodeAppData(const AppData& d) {
 }
 
 std::string encodeClipboardEntry(const ClipboardEntry& entry) {
-    rapidjson::StringBuffer buffer;
+    StringBuffer buffer;
     Writer w(buffer);
     writeClipboardEntry(w, entry);
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 Expected<AppData, DecodingError> decodeAppData(std::string_view text, Instant readingTime) {
-    rapidjson::Document document;
+    Document document;
     document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag>(
         text.data(), text.size());
     if (document.HasParseError()) {

@@ -3,6 +3,7 @@
 #include "model/EnumCases.hpp"
 #include "model/Instant.hpp"
 #include "model/Uuid.hpp"
+#include "model/json/WipingAllocator.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -31,8 +32,6 @@ struct Path {
 };
 
 [[noreturn]] void fail(const Path& path, std::string_view problem);
-
-using Value = rapidjson::Value;
 
 const Value& requireObject(const Value& value, const Path& path);
 const Value& requireArray(const Value& value, const Path& path);

@@ -2,10 +2,10 @@
 
 #include "model/Instant.hpp"
 #include "model/Uuid.hpp"
+#include "model/json/WipingAllocator.hpp"
 
 #include <cstdint>
 #include <optional>
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <string>
 #include <string_view>
@@ -14,7 +14,7 @@
 // Writing helpers for the stored JSON form. Callers emit object keys in sorted (byte) order.
 namespace penwright::json {
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+using Writer = rapidjson::Writer<StringBuffer>;
 
 void writeKey(Writer& writer, std::string_view key);
 void writeString(Writer& writer, std::string_view text);

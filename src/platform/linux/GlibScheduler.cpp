@@ -30,6 +30,10 @@ Instant GlibScheduler::now() const {
     return SystemClock().now();
 }
 
+double GlibScheduler::elapsedSeconds() const {
+    return static_cast<double>(g_get_monotonic_time()) / 1e6;
+}
+
 int GlibScheduler::fire(void* data) {
     auto* timer = static_cast<Timer*>(data);
     GlibScheduler* owner = timer->owner;

@@ -12,7 +12,8 @@ typedef struct _GSource GSource;
 namespace penwright::linux_platform {
 
 // The main loop on the real desktop: GLib's main context, which also drives libatspi and,
-// in the application, Qt's event dispatcher. Times are the wall clock.
+// in the application, Qt's event dispatcher. Instants are the wall clock; intervals and timers
+// GLib's monotonic clock.
 class GlibScheduler final : public Scheduling {
 public:
     // Uses the thread-default main context when none is given.
@@ -22,6 +23,7 @@ public:
     GlibScheduler& operator=(const GlibScheduler&) = delete;
 
     Instant now() const override;
+    double elapsedSeconds() const override;
     TimerId schedule(double delaySeconds, std::function<void()> task) override;
     TimerId scheduleRepeating(double intervalSeconds, std::function<void()> task) override;
     void cancel(TimerId timer) override;

@@ -4,10 +4,12 @@ typedef struct _XDisplay Display;
 
 namespace penwright::linux_platform {
 
-// Collects the X errors of the requests made while alive, instead of letting Xlib's default
-// handler end the process (a BadWindow for a window that just closed, a BadMatch for a strip
-// the screen no longer holds, a BadAccess for a refused grab). Traps nest: the innermost one
-// gets the errors. Xlib's handler is process-wide; use traps on the main thread only.
+// Collects the X errors of the requests made on its display while alive, instead of letting
+// Xlib's default handler end the process (a BadWindow for a window that just closed, a BadMatch
+// for a strip the screen no longer holds, a BadAccess for a refused grab). Traps nest per
+// display: the innermost trap of the display an error came from gets it, so connections used on
+// different threads never see each other's errors. Errors of a display with no trap go to the
+// handler that was installed before ours.
 class X11ErrorTrap {
 public:
     explicit X11ErrorTrap(::Display* display);
@@ -24,8 +26,6 @@ private:
     friend int recordX11Error(::Display*, void*);
 
     ::Display* display_;
-    X11ErrorTrap* outer_;
-    int (*previousHandler_)(::Display*, void*);
     int firstError_ = 0;
 };
 

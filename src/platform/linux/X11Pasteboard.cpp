@@ -38,9 +38,9 @@ Bool isPropertyChange(Display*, XEvent* event, XPointer arg) {
 } // namespace
 
 X11Pasteboard::X11Pasteboard(X11Connection& connection, std::chrono::milliseconds requestTimeout,
-                             std::size_t incrThreshold)
-    : connection_(connection), requestTimeout_(requestTimeout), window_(createWindow(connection)),
-      transferProperty_(connection.atom("PENWRIGHT_SELECTION")),
+                             std::size_t incrThreshold, std::chrono::milliseconds transferTimeout)
+    : connection_(connection), requestTimeout_(requestTimeout), transferTimeout_(transferTimeout),
+      window_(createWindow(connection)), transferProperty_(connection.atom("PENWRIGHT_SELECTION")),
       server_(connection, window_, incrThreshold) {
     Display* display = connection_.display();
     int errorBase = 0;
@@ -151,33 +151,35 @@ std::optional<X11Pasteboard::Reply> X11Pasteboard::request(unsigned long target)
     if (unansweredAt_ == changeCount_) {
         return std::nullopt;
     }
-    auto reply = request(connection_.atom("CLIPBOARD"), target, requestTimeout_);
+    auto reply = request(connection_.atom("CLIPBOARD"), target, requestTimeout_, transferTimeout_);
     if (lastRequestTimedOut_) {
         unansweredAt_ = changeCount_;
     }
     return reply;
 }
 
-std::optional<X11Pasteboard::Reply> X11Pasteboard::request(unsigned long selection,
-                                                           unsigned long target,
-                                                           std::chrono::milliseconds timeout) {
+std::optional<X11Pasteboard::Reply>
+X11Pasteboard::request(unsigned long selection, unsigned long target,
+                       std::chrono::milliseconds stepTimeout,
+                       std::chrono::milliseconds transferTimeout) {
     Display* display = connection_.display();
     reply_ = Reply{};
     reply_.target = target;
     XDeleteProperty(display, window_, transferProperty_);
     XConvertSelection(display, selection, target, transferProperty_, window_, CurrentTime);
     XFlush(display);
-    auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto transferDeadline = std::chrono::steady_clock::now() + transferTimeout;
+    auto deadline = std::min(std::chrono::steady_clock::now() + stepTimeout, transferDeadline);
     std::size_t received = 0;
     while (!reply_.arrived) {
         connection_.dispatchDuringWait();
         if (reply_.arrived) {
             break;
         }
-        // Each chunk of an INCR transfer earns the owner another full wait.
+        // Each chunk of an INCR transfer earns the owner another wait, within the whole's.
         if (reply_.bytes.size() != received) {
             received = reply_.bytes.size();
-            deadline = std::chrono::steady_clock::now() + timeout;
+            deadline = std::min(std::chrono::steady_clock::now() + stepTimeout, transferDeadline);
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -207,7 +209,7 @@ bool X11Pasteboard::handOverToClipboardManager(std::chrono::milliseconds timeout
     }
     // The manager reads every target from us meanwhile, then takes the clipboard; an answer
     // without a property is a refusal.
-    return request(manager, connection_.atom("SAVE_TARGETS"), timeout).has_value();
+    return request(manager, connection_.atom("SAVE_TARGETS"), timeout, timeout).has_value();
 }
 
 std::vector<unsigned long> X11Pasteboard::ownerTargets() {

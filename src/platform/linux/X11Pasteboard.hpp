@@ -21,7 +21,8 @@ class X11Connection;
 // Changes are counted from XFixes owner notifications, ours included. Reading asks the owner
 // for TARGETS and then for each target; each step waits at most `requestTimeout` (the main
 // loop blocks meanwhile; only this connection's events are handled), and an INCR transfer may
-// take that long between two chunks, up to `maxTransferBytes` in all. Once an owner lets a
+// take that long between two chunks, up to `maxTransferBytes` and `transferTimeout` in all: an
+// owner that trickles its chunks cannot hold the loop longer. Once an owner lets a
 // request time out, its content reads as absent until the clipboard changes. Writing makes this
 // client the owner: it serves TARGETS, TIMESTAMP, MULTIPLE and every stored type until another
 // client takes the selection, so the process must stay alive for others to paste.
@@ -32,11 +33,13 @@ class X11Connection;
 class X11Pasteboard final : public PasteboardProviding {
 public:
     static constexpr std::chrono::milliseconds defaultRequestTimeout{1000};
+    static constexpr std::chrono::milliseconds defaultTransferTimeout{3000};
     static constexpr std::size_t maxTransferBytes = 64 * 1024 * 1024;
 
     explicit X11Pasteboard(X11Connection& connection,
                            std::chrono::milliseconds requestTimeout = defaultRequestTimeout,
-                           std::size_t incrThreshold = X11SelectionServer::defaultIncrThreshold);
+                           std::size_t incrThreshold = X11SelectionServer::defaultIncrThreshold,
+                           std::chrono::milliseconds transferTimeout = defaultTransferTimeout);
     ~X11Pasteboard() override;
     X11Pasteboard(const X11Pasteboard&) = delete;
     X11Pasteboard& operator=(const X11Pasteboard&) = delete;
@@ -78,13 +81,17 @@ private:
     bool handle(XEvent& event);
     void receive(bool first);
     std::optional<Reply> request(unsigned long target);
+    // Waits at most `stepTimeout` for the answer and for each further chunk, and at most
+    // `transferTimeout` for the whole.
     std::optional<Reply> request(unsigned long selection, unsigned long target,
-                                 std::chrono::milliseconds timeout);
+                                 std::chrono::milliseconds stepTimeout,
+                                 std::chrono::milliseconds transferTimeout);
     std::vector<unsigned long> ownerTargets();
     unsigned long serverTime();
 
     X11Connection& connection_;
     std::chrono::milliseconds requestTimeout_;
+    std::chrono::milliseconds transferTimeout_;
     unsigned long window_ = 0;
     unsigned long transferProperty_ = 0;
     int fixesEventBase_ = -1;

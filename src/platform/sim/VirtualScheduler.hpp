@@ -18,6 +18,7 @@ public:
     Instant now() const override {
         return start_.advanced(static_cast<double>(elapsedMicros_) / 1e6);
     }
+    double elapsedSeconds() const override { return static_cast<double>(elapsedMicros_) / 1e6; }
     TimerId schedule(double delaySeconds, std::function<void()> task) override;
     TimerId scheduleRepeating(double intervalSeconds, std::function<void()> task) override;
     void cancel(TimerId timer) override;
@@ -27,6 +28,9 @@ public:
     // Runs what is due now (delay 0 work included) without moving the clock.
     void runDue() { advance(0); }
     std::size_t pendingCount() const { return queue_.size(); }
+    // Sets the wall clock forward (or back, when negative) as the user or NTP would; timers and
+    // elapsed time are not moved.
+    void setWallClockBy(double seconds) { start_ = start_.advanced(seconds); }
 
 private:
     struct Entry {

@@ -25,9 +25,11 @@ warnings.filterwarnings("ignore", category=DeprecationWarning)
 from gi.repository import Atspi  # noqa: E402
 
 PENWRIGHT, CLI, GTK_FORM = sys.argv[1:4]
-EMAIL = "jane@home.test"
-NOTE = "Meeting moved to Thursday 10:30"
-SECRET = "hidden.person@mail.test"  # an e-mail address: a sensitive copy, masked in the history
+# The canary run (canary.py) substitutes values of its own.
+EMAIL = os.environ.get("PENWRIGHT_E2E_EMAIL", "jane@home.test")
+NOTE = os.environ.get("PENWRIGHT_E2E_NOTE", "Meeting moved to Thursday 10:30")
+# An e-mail address: a sensitive copy, masked in the history.
+SECRET = os.environ.get("PENWRIGHT_E2E_SECRET", "hidden.person@mail.test")
 LOGIN_PASSWORD = "e2e-login-password"
 
 
