@@ -22,10 +22,14 @@ constexpr std::array<std::uint8_t, aesgcm::keySize> key = {
     0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
     0xF0, 0xE1, 0xD2, 0xC3, 0xB4, 0xA5, 0x96, 0x87, 0x78, 0x69, 0x5A, 0x4B, 0x3C, 0x2D, 0x1E, 0x0F};
 
-// One file for the whole run, in a folder of its own under the temporary folder.
+// One file for the whole run, in a folder of its own, in memory where there is /dev/shm: on
+// ext4 every rewrite of a truncated file is flushed to disk, which slows the run 20-fold.
 const std::filesystem::path& vaultFile() {
     static const std::filesystem::path file = [] {
-        std::string folder = (std::filesystem::temp_directory_path() / "penwright-fuzz-XXXXXX");
+        const std::filesystem::path parent = std::filesystem::is_directory("/dev/shm")
+                                                 ? std::filesystem::path("/dev/shm")
+                                                 : std::filesystem::temp_directory_path();
+        std::string folder = parent / "penwright-fuzz-XXXXXX";
         if (::mkdtemp(folder.data()) == nullptr) {
             std::abort();
         }
