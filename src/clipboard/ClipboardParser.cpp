@@ -142,8 +142,13 @@ ClipboardParser::parse(std::string_view text, std::optional<std::vector<std::uin
     entry.richText = std::move(richText);
     entry.values = std::move(values).take();
     entry.createdAt = createdAt;
-    entry.sourceApplicationName = std::move(sourceApplicationName);
-    entry.sourceBundleIdentifier = std::move(sourceBundleIdentifier);
+    // Window classes and process names are whatever bytes the other program set; the vault's
+    // JSON holds only UTF-8, so they are repaired like the text.
+    auto repaired = [](std::optional<std::string> name) -> std::optional<std::string> {
+        return name ? std::optional(clipboard::repairedUtf8(*name)) : std::nullopt;
+    };
+    entry.sourceApplicationName = repaired(std::move(sourceApplicationName));
+    entry.sourceBundleIdentifier = repaired(std::move(sourceBundleIdentifier));
     entry.wasTruncated = wasTruncated;
     return entry;
 }

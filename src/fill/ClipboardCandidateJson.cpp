@@ -1,7 +1,5 @@
 #include "fill/ClipboardCandidateJson.hpp"
 
-#include <rapidjson/error/en.h>
-
 namespace penwright::json {
 
 void writeClipboardCandidate(Writer& w, const ClipboardCandidate& c) {
@@ -37,12 +35,8 @@ std::string encodeClipboardCandidate(const ClipboardCandidate& candidate) {
 
 Expected<ClipboardCandidate, DecodingError> decodeClipboardCandidate(std::string_view text) {
     Document document;
-    document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag>(
-        text.data(), text.size());
-    if (document.HasParseError()) {
-        return unexpected(DecodingError{"invalid JSON at offset " +
-                                        std::to_string(document.GetErrorOffset()) + ": " +
-                                        rapidjson::GetParseError_En(document.GetParseError())});
+    if (auto error = parseDocument(document, text)) {
+        return unexpected(DecodingError{std::move(*error)});
     }
     try {
         return readClipboardCandidate(document, Path{});

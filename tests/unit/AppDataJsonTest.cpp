@@ -1,5 +1,6 @@
 #include "model/json/AppDataJson.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <string>
@@ -159,6 +160,34 @@ TEST(AppDataJson, IntegersWrittenWithAFractionStillRead) {
     EXPECT_EQ(data.settings.historyLimit, 250);
 }
 
+// The stored numbers are read exactly whatever their spelling. A zero with a large exponent was
+// found by fuzzing: the JSON library's full-precision reading of it is undefined behaviour.
+TEST(AppDataJson, NumbersReadExactlyInEverySpelling) {
+    const struct {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"0e60", 0.0},
+        {"0.000E+300", 0.0},
+        {"-0e-60", -0.0},
+        {"1e-400", 0.0},
+        {"12.5e1", 125.0},
+        {"0.30000000000000004", 0.1 + 0.2},
+        {"4.9406564584124654e-324", 4.9406564584124654e-324},
+        {"18446744073709551616", 18446744073709551616.0},
+        {"-9223372036854775809", -9223372036854775809.0},
+    };
+    for (const auto& c : cases) {
+        const AppData data = decodeOrFail(minimalDocument(
+            std::string(R"([{"originalText":"hi","createdAt":)") + c.text + "}]", "{}"));
+        ASSERT_EQ(data.clipboard.size(), 1u) << c.text;
+        EXPECT_EQ(data.clipboard[0].createdAt.secondsSinceReferenceDate, c.expected) << c.text;
+        EXPECT_EQ(std::signbit(data.clipboard[0].createdAt.secondsSinceReferenceDate),
+                  std::signbit(c.expected))
+            << c.text;
+    }
+}
+
 struct Malformed {
     const char* what;
     std::string json;
@@ -220,7 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "learnedMappings[0].useCount"},
         Malformed{"mapping without hint", replaced(good, "\"normalizedHint\":\"tax id\",", ""),
                   "learnedMappings[1].normalizedHint"},
-        Malformed{"invalid UTF-8", replaced(good, "Mail", "M\xC3\x28il"), "invalid JSON"}));
+        Malformed{"invalid UTF-8", replaced(good, "Mail", "M\xC3\x28il"), "invalid JSON"},
+        Malformed{"number out of range",
+                  minimalDocument(R"([{"originalText":"hi","createdAt":1e400}])", "{}"),
+                  "invalid JSON"}));
 
 } // namespace
 } // namespace penwright

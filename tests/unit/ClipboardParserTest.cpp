@@ -1,5 +1,7 @@
 #include "clipboard/ClipboardParser.hpp"
 
+#include "model/json/AppDataJson.hpp"
+
 #include <gtest/gtest.h>
 #include <ostream>
 #include <set>
@@ -205,6 +207,23 @@ TEST(ClipboardParser, EntryCarriesTheCaptureDetails) {
     EXPECT_NE(again->id, entry->id);
     EXPECT_NE(again->values.front().id, entry->values.front().id);
     EXPECT_NE(again->id, Uuid{});
+}
+
+// Found by fuzzing: a source application name that is not UTF-8 (a window class or process
+// name) made the stored entry, and so the whole vault, unreadable.
+TEST(ClipboardParser, SourceNamesAreRepairedToUtf8AndTheEntryReadsBack) {
+    const auto entry =
+        ClipboardParser::parse("Phone", std::nullopt, "Mail\xAB\xFF", "org.\xE9xample", capturedAt);
+    ASSERT_TRUE(entry);
+    const std::string replacement = "\xEF\xBF\xBD";
+    EXPECT_EQ(entry->sourceApplicationName, "Mail" + replacement + replacement);
+    EXPECT_EQ(entry->sourceBundleIdentifier, "org." + replacement + "xample");
+
+    AppData stored = AppData::makeNew(capturedAt);
+    stored.clipboard.push_back(*entry);
+    const auto reloaded = json::decodeAppData(json::encodeAppData(stored), capturedAt);
+    ASSERT_TRUE(reloaded) << reloaded.error().message;
+    EXPECT_EQ(reloaded->clipboard, stored.clipboard);
 }
 
 struct ByteLimitCase {

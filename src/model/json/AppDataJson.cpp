@@ -3,8 +3,6 @@
 #include "model/json/JsonReader.hpp"
 #include "model/json/JsonWriter.hpp"
 
-#include <rapidjson/error/en.h>
-
 namespace penwright::json {
 namespace {
 
@@ -368,12 +366,8 @@ std::string encodeClipboardEntry(const ClipboardEntry& entry) {
 
 Expected<AppData, DecodingError> decodeAppData(std::string_view text, Instant readingTime) {
     Document document;
-    document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag>(
-        text.data(), text.size());
-    if (document.HasParseError()) {
-        return unexpected(DecodingError{"invalid JSON at offset " +
-                                        std::to_string(document.GetErrorOffset()) + ": " +
-                                        rapidjson::GetParseError_En(document.GetParseError())});
+    if (auto error = parseDocument(document, text)) {
+        return unexpected(DecodingError{std::move(*error)});
     }
     try {
         return readAppData(document, Path{}, readingTime);

@@ -2,8 +2,13 @@
 
 #include "model/Base64.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
 
 namespace penwright::json {
 
@@ -23,6 +28,55 @@ void fail(const Path& path, std::string_view problem) {
 }
 
 namespace {
+
+// Passes every parse event to the document, turning each number's text into its value.
+struct ExactNumbers {
+    Document& document;
+
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned u) { return document.Uint(u); }
+    bool Int64(std::int64_t i) { return document.Int64(i); }
+    bool Uint64(std::uint64_t u) { return document.Uint64(u); }
+    bool Double(double d) { return document.Double(d); }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) {
+        return document.String(text, length, copy);
+    }
+    bool StartObject() { return document.StartObject(); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) {
+        return document.Key(text, length, copy);
+    }
+    bool EndObject(rapidjson::SizeType count) { return document.EndObject(count); }
+    bool StartArray() { return document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) { return document.EndArray(count); }
+
+    // The reader has checked the JSON number syntax already.
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        const char* end = text + length;
+        if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) ==
+            end) {
+            if (text[0] == '-') {
+                std::int64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc()) {
+                    return document.Int64(value);
+                }
+            } else {
+                std::uint64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc()) {
+                    return document.Uint64(value);
+                }
+            }
+        }
+        double value = 0;
+        if (std::from_chars(text, end, value).ec == std::errc()) {
+            return document.Double(value);
+        }
+        // Out of range: an underflow reads as zero (or the nearest subnormal), an overflow fails.
+        value = std::strtod(std::string(text, length).c_str(), nullptr);
+        return std::isfinite(value) && document.Double(value);
+    }
+};
 
 const char* typeName(const Value& value) {
     switch (value.GetType()) {
@@ -48,6 +102,26 @@ const char* typeName(const Value& value) {
 }
 
 } // namespace
+
+std::optional<std::string> parseDocument(Document& document, std::string_view text) {
+    rapidjson::ParseResult result;
+    auto parse = [&](Document& target) {
+        rapidjson::MemoryStream stream(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(stream);
+        ExactNumbers handler{target};
+        // The reader's own stack holds pieces of the text too: it wipes them as well.
+        result = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, WipingAllocator>()
+                     .Parse<rapidjson::kParseValidateEncodingFlag |
+                            rapidjson::kParseNumbersAsStringsFlag>(input, handler);
+        return !result.IsError();
+    };
+    document.Populate(parse);
+    if (result.IsError()) {
+        return "invalid JSON at offset " + std::to_string(result.Offset()) + ": " +
+               rapidjson::GetParseError_En(result.Code());
+    }
+    return std::nullopt;
+}
 
 const Value& requireObject(const Value& value, const Path& path) {
     if (!value.IsObject()) {

@@ -33,6 +33,12 @@ struct Path {
 
 [[noreturn]] void fail(const Path& path, std::string_view problem);
 
+// Parses `text` into `document`; on a syntax error returns its message ("invalid JSON at offset
+// N: …"). UTF-8 is validated and numbers are read exactly, as RapidJSON's full-precision mode
+// reads them, but by std::from_chars: that mode in RapidJSON 1.1.0 computes clz(0), which is
+// undefined, on a zero with a large exponent ("0e60").
+std::optional<std::string> parseDocument(Document& document, std::string_view text);
+
 const Value& requireObject(const Value& value, const Path& path);
 const Value& requireArray(const Value& value, const Path& path);
 
