@@ -58,7 +58,7 @@ Expected<Update, std::string> decodeUpdateFeed(std::string_view bytes) {
     if (!isValidUtf8(bytes)) {
         return unexpected(std::string(update_messages::feedEncoding));
     }
-    rapidjson::Document document;
+    json::Document document;
     document.Parse(bytes.data(), bytes.size());
     if (document.HasParseError()) {
         return unexpected("The update feed is not valid JSON (offset " +
