@@ -89,6 +89,18 @@ TEST_F(X11WorkspaceDesktop, DesktopEntriesNameTheApplications) {
               (RunningApplication{gtk->pid(), "Example GTK Form", "org.example.GtkForm"}));
 }
 
+TEST_F(X11WorkspaceDesktop, NamesThatAreNotUtf8AreRepairedBeforeAnyoneStoresThem) {
+    const auto qt = launch(Toolkit::qt);
+    // Any client may set any bytes as a window's class.
+    const char wmClass[] = "form\xff\0Form\xfe";
+    XChangeProperty(x11->display(), qt->windowId(), XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(wmClass), sizeof wmClass);
+    XSync(x11->display(), False);
+    linux_platform::X11Workspace fresh(*x11);
+    EXPECT_EQ(fresh.runningApplication(qt->pid()),
+              (RunningApplication{qt->pid(), "Form\uFFFD", "form\uFFFD"}));
+}
+
 TEST_F(X11WorkspaceDesktop, ActivationIsReportedWhenAnotherApplicationComesToTheFront) {
     const auto qt = launch(Toolkit::qt);
     int activations = 0;

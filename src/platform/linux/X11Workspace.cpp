@@ -1,5 +1,6 @@
 #include "platform/linux/X11Workspace.hpp"
 
+#include "clipboard/TextLimits.hpp"
 #include "platform/linux/X11Connection.hpp"
 #include "platform/linux/X11ErrorTrap.hpp"
 #include "platform/linux/X11WorkspaceWindows.hpp"
@@ -181,6 +182,15 @@ RunningApplication X11Workspace::describe(ProcessId pid, unsigned long window) {
             !instance.empty() ? instance : (!wmClass.empty() ? wmClass : executable);
         if (!identifier.empty()) {
             application.bundleIdentifier = identifier;
+        }
+    }
+
+    // Window classes, process names and desktop files are bytes of anyone's choosing; what is
+    // stored in the vault must be UTF-8 or the vault no longer loads.
+    for (std::optional<std::string>* text :
+         {&application.localizedName, &application.bundleIdentifier}) {
+        if (*text) {
+            **text = clipboard::repairedUtf8(**text);
         }
     }
 
