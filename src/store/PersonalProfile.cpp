@@ -47,6 +47,8 @@ std::optional<PersonalProfile> PersonalProfile::decode(std::string_view json) {
     if (document.HasParseError() || !document.IsObject()) {
         return std::nullopt;
     }
+    // Read through a const view: its iterators compare without ambiguity under C++20.
+    const json::Value& object = document;
     PersonalProfile profile;
     const std::pair<const char*, std::string*> keys[] = {
         {"name", &profile.name},
@@ -58,8 +60,8 @@ std::optional<PersonalProfile> PersonalProfile::decode(std::string_view json) {
         {"serialNumber", &profile.serialNumber},
     };
     for (const auto& [key, target] : keys) {
-        const auto member = document.FindMember(key);
-        if (member == document.MemberEnd() || !member->value.IsString()) {
+        const auto member = object.FindMember(key);
+        if (member == object.MemberEnd() || !member->value.IsString()) {
             return std::nullopt;
         }
         target->assign(member->value.GetString(), member->value.GetStringLength());

@@ -439,7 +439,8 @@ def erase_everything(app):
     check(settings, "a Settings command in the menus")
     activate(settings[0])
     window = wait(lambda: app_window(app, "Settings"), "the settings window")
-    click(wait(lambda: find(window, "page tab", "Advanced"), "the Advanced tab"))
+    # Its tab's own action: a click could land on another window the settings window opened under.
+    activate(wait(lambda: find(window, "page tab", "Advanced"), "the Advanced tab"))
     press(app, "push button", "Erase All Penwright Data\u2026")
     press(app, "push button", "Erase All Local Data")
     wait(lambda: find(app, "dialog", "Set up Penwright"), "onboarding after the erase")
