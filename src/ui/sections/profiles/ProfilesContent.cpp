@@ -1,9 +1,9 @@
 #include "ui/sections/profiles/ProfilesContent.hpp"
 
 #include "app/AppModel.hpp"
+#include "ui/sections/ScrollingPage.hpp"
 #include "ui/sections/profiles/ProfileEditorForm.hpp"
 #include "ui/shell/ModelSignals.hpp"
-#include "ui/widgets/PageHeader.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
 
 #include <QHBoxLayout>
@@ -13,27 +13,16 @@ namespace penwright::ui {
 
 ProfilesContent::ProfilesContent(ModelSignals& signals, QWidget* parent)
     : QScrollArea(parent), signals_(signals) {
-    setAccessibleName(uiText("Profile Vault"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-
-    auto* page = new QWidget(this);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(28, 24, 28, 24);
-    column->setSpacing(16);
-    column->addWidget(new PageHeader(
-        "Profile Vault",
-        "Canonical Personal and Work values. Exactly one profile is globally active.",
-        "person.crop.rectangle.stack", page));
-    column->addSpacing(4);
+    const ScrollingPage screen = makeScrollingPage(*this, AppSection::profiles);
+    QWidget* page = screen.page;
+    QVBoxLayout* column = screen.column;
     editorRow_ = new QWidget(page);
     auto* row = new QHBoxLayout(editorRow_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
     column->addWidget(editorRow_);
     column->addStretch(1);
-    setWidget(page);
 
     rebuildEditorsIfNeeded();
     connect(&signals, &ModelSignals::changed, this, [this](ModelChange change) {

@@ -1,6 +1,7 @@
 #include "ui/sections/security/SecurityContent.hpp"
 
 #include "app/AppModel.hpp"
+#include "ui/sections/ScrollingPage.hpp"
 #include "ui/sections/security/CardHeading.hpp"
 #include "ui/sections/security/SystemPermissionsCard.hpp"
 #include "ui/sections/security/VaultSessionCard.hpp"
@@ -8,7 +9,6 @@
 #include "ui/shell/ModelSignals.hpp"
 #include "ui/widgets/Card.hpp"
 #include "ui/widgets/LabelValue.hpp"
-#include "ui/widgets/PageHeader.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
 #include "ui/widgets/Styles.hpp"
 #include "ui/widgets/SymbolLabel.hpp"
@@ -51,18 +51,9 @@ Card* boundariesCard(QWidget* parent) {
 
 SecurityContent::SecurityContent(ModelSignals& signals, QWidget* parent)
     : QScrollArea(parent), signals_(signals) {
-    const AppSectionInfo& about = info(AppSection::security);
-    setAccessibleName(uiText(about.title));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-
-    auto* page = new QWidget(this);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(28, 24, 28, 24);
-    column->setSpacing(16);
-    column->addWidget(
-        new PageHeader(about.headerTitle, about.headerSubtitle, about.systemImage, page));
-    column->addSpacing(4);
+    const ScrollingPage screen = makeScrollingPage(*this, AppSection::security);
+    QWidget* page = screen.page;
+    QVBoxLayout* column = screen.column;
 
     warning_ = new Card(page);
     warning_->content()->addLayout(
@@ -82,7 +73,6 @@ SecurityContent::SecurityContent(ModelSignals& signals, QWidget* parent)
     column->addWidget(permissions_);
     column->addWidget(boundariesCard(page));
     column->addStretch(1);
-    setWidget(page);
 
     connect(&signals, &ModelSignals::changed, this, [this] { refresh(); });
     refresh();
