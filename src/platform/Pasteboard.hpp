@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/Accessibility.hpp"
+#include "platform/Workspace.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +51,13 @@ public:
     // asked (0 for a client whose process is unknown); empty once someone else wrote. Absent
     // where the platform cannot tell who reads the clipboard.
     virtual std::optional<std::vector<ProcessId>> contentFetchers() = 0;
+
+    // Calls `handler` after each change the platform reports, ours included; nullptr where the
+    // platform reports none (poll changeCount() there). The handler may be called while a read
+    // blocks, so it must only schedule work.
+    virtual std::unique_ptr<Subscription> observeChanges(std::function<void()> /*handler*/) {
+        return nullptr;
+    }
 };
 
 // Synthetic keyboard input.

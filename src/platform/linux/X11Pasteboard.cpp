@@ -70,6 +70,7 @@ bool X11Pasteboard::handle(XEvent& event) {
             return false;
         }
         ++changeCount_;
+        changeObservers_.notify();
         return true;
     }
     switch (event.type) {
@@ -367,6 +368,13 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
         server_.drop();
     }
     return owned_;
+}
+
+std::unique_ptr<Subscription> X11Pasteboard::observeChanges(std::function<void()> handler) {
+    if (fixesEventBase_ < 0) {
+        return nullptr;
+    }
+    return changeObservers_.add(std::move(handler));
 }
 
 std::optional<std::vector<ProcessId>> X11Pasteboard::contentFetchers() {

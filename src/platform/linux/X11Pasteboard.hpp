@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ObserverList.hpp"
 #include "platform/Pasteboard.hpp"
 #include "platform/linux/X11SelectionServer.hpp"
 
@@ -18,7 +19,8 @@ class X11Connection;
 
 // The X11 CLIPBOARD selection.
 //
-// Changes are counted from XFixes owner notifications, ours included. Reading asks the owner
+// Changes are counted from XFixes owner notifications, ours included, and reported to change
+// observers as they arrive (also while a read waits on the connection). Reading asks the owner
 // for TARGETS and then for each target; each step waits at most `requestTimeout` (the main
 // loop blocks meanwhile; only this connection's events are handled), and an INCR transfer may
 // take that long between two chunks, up to `maxTransferBytes` and `transferTimeout` in all: an
@@ -55,6 +57,8 @@ public:
     bool writeItems(const std::vector<PasteboardItem>& items) override;
     // The processes behind the windows that took our content (XRes tells a window's client).
     std::optional<std::vector<ProcessId>> contentFetchers() override;
+    // Nothing where the server lacks XFixes: poll changeCount() there.
+    std::unique_ptr<Subscription> observeChanges(std::function<void()> handler) override;
 
     // Whether this client owns the clipboard now (asks the server: the SelectionClear telling
     // us otherwise may still be queued).
@@ -104,6 +108,7 @@ private:
     X11SelectionServer server_;
     Reply reply_;
     std::map<unsigned long, ProcessId> fetcherProcesses_; // a requestor window's client
+    ObserverList changeObservers_;
 };
 
 } // namespace penwright::linux_platform
