@@ -14,7 +14,12 @@ class ClipboardMonitorChangeReportTest : public testing::Test {
 protected:
     static constexpr double pollInterval = 0.35;
 
-    ClipboardMonitorChangeReportTest() {
+    ClipboardMonitorChangeReportTest() { renewMonitor(); }
+
+    // A new monitor: whatever the pasteboard holds now is never captured.
+    void renewMonitor() {
+        monitor =
+            std::make_unique<ClipboardMonitor>(desktop, desktop, desktop.scheduler(), pollInterval);
         monitor->onEntry = [this](const ClipboardEntry& entry) {
             texts.push_back(entry.originalText);
         };
@@ -23,8 +28,7 @@ protected:
     sim::VirtualScheduler& scheduler() { return desktop.scheduler(); }
 
     sim::SimDesktop desktop;
-    std::unique_ptr<ClipboardMonitor> monitor =
-        std::make_unique<ClipboardMonitor>(desktop, desktop, desktop.scheduler(), pollInterval);
+    std::unique_ptr<ClipboardMonitor> monitor;
     std::vector<std::string> texts;
 };
 
@@ -42,6 +46,7 @@ TEST_F(ClipboardMonitorChangeReportTest, ACopyIsCapturedAtOnceNotOnTheNextTick) 
 
 TEST_F(ClipboardMonitorChangeReportTest, TheContentIsReadOncePerChangeAndNeverWhileNothingChanged) {
     desktop.copyText("there before");
+    renewMonitor();
     monitor->start();
     scheduler().advance(10);
     EXPECT_EQ(desktop.pasteboardTextReads, 0) << "ticks with an unchanged counter read nothing";
@@ -76,7 +81,9 @@ TEST_F(ClipboardMonitorChangeReportTest, CopiesAtAnyPaceAreReadAtABoundedRateEnd
         watcher.start();
         for (int i = 0; i < c.copies; ++i) {
             paced.copyText("copy number " + std::to_string(i));
-            paced.scheduler().advance(c.spacing);
+            if (c.spacing > 0) { // else the loop does not run between the copies
+                paced.scheduler().advance(c.spacing);
+            }
         }
         paced.scheduler().advance(1);
         ASSERT_FALSE(seen.empty());
