@@ -99,7 +99,9 @@ void ClipboardMonitor::pollNow() {
     }
     lastReadAt_ = scheduler_.elapsedSeconds();
     const std::optional<std::string> text = pasteboard_.string();
-    if (pasteboard_.changeCount() != before) {
+    // An answer known to come before any later change is this change's content.
+    const auto answeredAt = pasteboard_.changeCountAtLastAnswer();
+    if ((answeredAt ? *answeredAt : pasteboard_.changeCount()) != before) {
         return; // changed while reading: the next read sees the newer content
     }
     if (!shouldAccept(before, text)) {

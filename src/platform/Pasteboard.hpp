@@ -52,6 +52,10 @@ public:
     // where the platform cannot tell who reads the clipboard.
     virtual std::optional<std::vector<ProcessId>> contentFetchers() = 0;
 
+    // The change count as it stood when the last string() or data() answer arrived, where the
+    // platform orders answers and changes; absent elsewhere (compare changeCount() afterwards).
+    virtual std::optional<std::int64_t> changeCountAtLastAnswer() { return std::nullopt; }
+
     // Calls `handler` after each change the platform reports, ours included; nullptr where the
     // platform reports none (poll changeCount() there). The handler may be called while a read
     // blocks, so it must only schedule work.

@@ -106,6 +106,21 @@ TEST_F(X11PasteboardDesktop, EveryChangeIsReportedToObserversUntilTheyLeave) {
     EXPECT_EQ(reports, 2);
 }
 
+// The answer to a read is placed among the changes as the server ordered them.
+TEST_F(X11PasteboardDesktop, AnAnswerKeepsTheChangeItCameIn) {
+    X11Pasteboard board(*x11);
+    const auto before = board.changeCount();
+    inOther([](X11Pasteboard& theirs) { ASSERT_TRUE(theirs.setString("answered copy")); });
+    EXPECT_TRUE(runUntil([&] { return board.changeCount() == before + 1; }));
+    EXPECT_EQ(board.string(), "answered copy");
+    inOther([](X11Pasteboard& theirs) { ASSERT_TRUE(theirs.setString("a later copy")); });
+    EXPECT_TRUE(runUntil([&] { return board.changeCount() == before + 2; }));
+    EXPECT_EQ(board.changeCountAtLastAnswer(), before + 1);
+    ASSERT_TRUE(board.setString("ours"));
+    EXPECT_EQ(board.string(), "ours");
+    EXPECT_EQ(board.changeCountAtLastAnswer(), std::nullopt) << "our own content is no answer";
+}
+
 TEST_F(X11PasteboardDesktop, OurContentIsServedWithEveryTypeToAnotherClient) {
     X11Pasteboard board(*x11);
     const auto before = board.changeCount();

@@ -128,17 +128,22 @@ TEST_F(ClipboardMonitorChangeReportTest, StopEndsReportsAndCancelsAPendingRead) 
     EXPECT_EQ(scheduler().pendingCount(), 0u);
 }
 
-// A copy that lands while the monitor reads is read after the gap, not a poll interval later.
-TEST_F(ClipboardMonitorChangeReportTest, AChangeDuringAReadIsReadAgainSoon) {
+// A copy that lands while the monitor reads: where the platform cannot order its answer
+// against the change, the answer is dropped and the newer copy read after the gap, not a poll
+// interval later; where it can and the answer came first, both copies are kept.
+TEST_F(ClipboardMonitorChangeReportTest, AChangeDuringAReadIsSettledByTheAnswersOrder) {
     struct Racing final : PasteboardProviding {
         sim::SimDesktop& inner;
+        bool ordersAnswers;
         int racesLeft = 1;
-        explicit Racing(sim::SimDesktop& d) : inner(d) {}
+        std::optional<std::int64_t> answeredAt;
+        Racing(sim::SimDesktop& d, bool orders) : inner(d), ordersAnswers(orders) {}
         std::int64_t changeCount() override { return inner.changeCount(); }
         std::vector<PasteboardItem> items() override { return inner.items(); }
         std::vector<std::string> types() override { return inner.types(); }
         std::optional<std::string> string() override {
             auto text = inner.string();
+            answeredAt = inner.changeCount();
             if (racesLeft-- > 0) {
                 inner.copyText("newer");
             }
@@ -158,16 +163,34 @@ TEST_F(ClipboardMonitorChangeReportTest, AChangeDuringAReadIsReadAgainSoon) {
         std::unique_ptr<Subscription> observeChanges(std::function<void()> handler) override {
             return inner.observeChanges(std::move(handler));
         }
-    } racing(desktop);
-    ClipboardMonitor racy{racing, desktop, desktop.scheduler(), pollInterval};
-    std::vector<std::string> seen;
-    racy.onEntry = [&](const ClipboardEntry& e) { seen.push_back(e.originalText); };
-    racy.start();
-    desktop.copyText("older");
-    scheduler().runDue();
-    EXPECT_TRUE(seen.empty());
-    scheduler().advance(ClipboardMonitor::minReadGapSeconds);
-    EXPECT_EQ(seen, (std::vector<std::string>{"newer"}));
+        std::optional<std::int64_t> changeCountAtLastAnswer() override {
+            return ordersAnswers ? answeredAt : std::nullopt;
+        }
+    };
+    struct Case {
+        const char* name;
+        bool ordersAnswers;
+        std::vector<std::string> atOnce;
+        std::vector<std::string> afterTheGap;
+    };
+    const Case cases[] = {
+        {"answers not ordered", false, {}, {"newer"}},
+        {"answer before the change", true, {"older"}, {"older", "newer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimDesktop racingDesktop;
+        Racing racing(racingDesktop, c.ordersAnswers);
+        ClipboardMonitor racy{racing, racingDesktop, racingDesktop.scheduler(), pollInterval};
+        std::vector<std::string> seen;
+        racy.onEntry = [&](const ClipboardEntry& e) { seen.push_back(e.originalText); };
+        racy.start();
+        racingDesktop.copyText("older");
+        racingDesktop.scheduler().runDue();
+        EXPECT_EQ(seen, c.atOnce);
+        racingDesktop.scheduler().advance(ClipboardMonitor::minReadGapSeconds);
+        EXPECT_EQ(seen, c.afterTheGap);
+    }
 }
 
 } // namespace

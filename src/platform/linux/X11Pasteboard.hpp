@@ -59,6 +59,9 @@ public:
     std::optional<std::vector<ProcessId>> contentFetchers() override;
     // Nothing where the server lacks XFixes: poll changeCount() there.
     std::unique_ptr<Subscription> observeChanges(std::function<void()> handler) override;
+    // Events arrive in the server's order: an answer handled before a change's notification
+    // holds the content from before that change.
+    std::optional<std::int64_t> changeCountAtLastAnswer() override { return lastAnswerAt_; }
 
     // Whether this client owns the clipboard now (asks the server: the SelectionClear telling
     // us otherwise may still be queued).
@@ -80,6 +83,7 @@ private:
         unsigned long type = 0;
         int format = 0;
         std::vector<std::uint8_t> bytes;
+        std::int64_t changeCountAtArrival = 0;
     };
 
     bool handle(XEvent& event);
@@ -104,6 +108,7 @@ private:
     // The change whose owner let a request time out; its content is not asked for again.
     std::optional<std::int64_t> unansweredAt_;
     bool lastRequestTimedOut_ = false;
+    std::optional<std::int64_t> lastAnswerAt_;
     bool owned_ = false;
     X11SelectionServer server_;
     Reply reply_;
