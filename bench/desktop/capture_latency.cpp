@@ -5,7 +5,9 @@
 // can reach), and the subject, Penwright's X11Pasteboard and ClipboardMonitor on the GLib
 // loop, filing into a ClipboardHistory (saving the vault is left out). Each meets 200 copies
 // 20 ms apart, then a storm of 1,000 copies a second for 10 s while its loop also runs a
-// 50 ms timer whose lateness is reported. Prints counts and times only.
+// 50 ms timer whose lateness is reported: it stands for anything else the program's loop
+// answers meanwhile (the whole program, with its bus, is not started here). CPU is utime +
+// stime of the watcher from /proc over the copies. Prints counts and times only.
 //
 //   tests/desktop/session.sh build/ci/tests/penwright_capture_latency [COPIES] [STORM_SECONDS]
 
