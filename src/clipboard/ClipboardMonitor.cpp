@@ -4,6 +4,8 @@
 #include "model/Base64.hpp"
 #include "model/UnicodeText.hpp"
 
+#include <algorithm>
+
 namespace penwright {
 
 ClipboardMonitor::ClipboardMonitor(PasteboardProviding& pasteboard, WorkspaceProviding& workspace,
@@ -23,11 +25,27 @@ void ClipboardMonitor::start() {
     // The timer dies with the monitor, so a tick never reaches a destroyed one.
     timer_ =
         ScopedTimer(scheduler_, scheduler_.scheduleRepeating(interval_, [this] { pollNow(); }));
+    changes_ = pasteboard_.observeChanges([this] { readSoon(); });
     pollNow();
 }
 
 void ClipboardMonitor::stop() {
+    changes_.reset();
+    read_.reset();
     timer_.reset();
+}
+
+void ClipboardMonitor::readSoon() {
+    if (read_) {
+        return; // the pending read takes the newest content
+    }
+    const double now = scheduler_.elapsedSeconds();
+    const double delay = lastReadAt_ ? std::max(0.0, *lastReadAt_ + minReadGapSeconds - now) : 0.0;
+    // Never read here: the report may arrive while another read blocks.
+    read_ = ScopedTimer(scheduler_, scheduler_.schedule(delay, [this] {
+        read_.release();
+        pollNow();
+    }));
 }
 
 void ClipboardMonitor::markOwnWrite(std::optional<std::int64_t> changeCount,
@@ -76,9 +94,15 @@ bool ClipboardMonitor::isMarkedSecret() {
 
 void ClipboardMonitor::pollNow() {
     const std::int64_t before = pasteboard_.changeCount();
+    if (before == lastChangeCount_) {
+        return; // nothing new: the content is not transferred
+    }
+    lastReadAt_ = scheduler_.elapsedSeconds();
     const std::optional<std::string> text = pasteboard_.string();
-    if (pasteboard_.changeCount() != before) {
-        return; // changed while reading: the next tick sees the newer content
+    // An answer known to come before any later change is this change's content.
+    const auto answeredAt = pasteboard_.changeCountAtLastAnswer();
+    if ((answeredAt ? *answeredAt : pasteboard_.changeCount()) != before) {
+        return; // changed while reading: the next read sees the newer content
     }
     if (!shouldAccept(before, text)) {
         return;

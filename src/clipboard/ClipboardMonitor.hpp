@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,13 +18,18 @@
 
 namespace penwright {
 
-// Notices every new copy on the pasteboard by polling its change counter, parses it into a
-// ClipboardEntry and hands it on. Penwright's own writes (a paste and the restore after it)
-// are marked beforehand and skipped.
+// Notices every new copy on the pasteboard, parses it into a ClipboardEntry and hands it on.
+// A change the pasteboard reports is read at once (through the scheduler); the change counter
+// is also polled every `interval`, for platforms that report nothing. The content is read only
+// when the counter moved. Penwright's own writes (a paste and the restore after it) are marked
+// beforehand and skipped.
 class ClipboardMonitor final : public OwnWriteMarking {
 public:
     // How long a marked text stays recognisable as Penwright's own.
     static constexpr double ownWriteExpirySeconds = 3.0;
+    // Reads come at least this far apart, each of the newest change: a client copying
+    // without pause costs at most 100 reads a second, and copies 20 ms apart are each read.
+    static constexpr double minReadGapSeconds = 0.010;
 
     // Whatever is on the pasteboard now is never captured.
     ClipboardMonitor(PasteboardProviding& pasteboard, WorkspaceProviding& workspace,
@@ -59,6 +65,7 @@ public:
 private:
     bool shouldAccept(std::int64_t changeCount, const std::optional<std::string>& value);
     bool isMarkedSecret();
+    void readSoon();
 
     PasteboardProviding& pasteboard_;
     WorkspaceProviding& workspace_;
@@ -67,7 +74,11 @@ private:
     std::int64_t lastChangeCount_;
     std::set<std::int64_t> ignoredChangeCounts_;
     std::map<std::string, double> ignoredFingerprints_;
+    // Elapsed seconds of the last content read; none yet when absent.
+    std::optional<double> lastReadAt_;
     ScopedTimer timer_;
+    ScopedTimer read_; // the read a reported change asked for, until it runs
+    std::unique_ptr<Subscription> changes_;
 };
 
 } // namespace penwright

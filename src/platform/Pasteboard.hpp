@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/Accessibility.hpp"
+#include "platform/Workspace.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +51,17 @@ public:
     // asked (0 for a client whose process is unknown); empty once someone else wrote. Absent
     // where the platform cannot tell who reads the clipboard.
     virtual std::optional<std::vector<ProcessId>> contentFetchers() = 0;
+
+    // The change count as it stood when the last string() or data() answer arrived, where the
+    // platform orders answers and changes; absent elsewhere (compare changeCount() afterwards).
+    virtual std::optional<std::int64_t> changeCountAtLastAnswer() { return std::nullopt; }
+
+    // Calls `handler` after each change the platform reports, ours included; nullptr where the
+    // platform reports none (poll changeCount() there). The handler may be called while a read
+    // blocks, so it must only schedule work.
+    virtual std::unique_ptr<Subscription> observeChanges(std::function<void()> /*handler*/) {
+        return nullptr;
+    }
 };
 
 // Synthetic keyboard input.

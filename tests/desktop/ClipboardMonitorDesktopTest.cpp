@@ -31,8 +31,9 @@ protected:
         ClipboardDesktopTest::TearDown();
     }
 
-    void startMonitor() {
-        monitor = std::make_unique<ClipboardMonitor>(*ourPasteboard, *workspace, *scheduler, 0.35);
+    void startMonitor(double pollInterval = 0.35) {
+        monitor = std::make_unique<ClipboardMonitor>(*ourPasteboard, *workspace, *scheduler,
+                                                     pollInterval);
         monitor->onEntry = [this](const ClipboardEntry& entry) { entries.push_back(entry); };
         monitor->start();
     }
@@ -100,6 +101,17 @@ TEST_F(ClipboardMonitorDesktop, CapturesEachNewCopyOnceWithRichTextAndTheFrontAp
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[1].originalText, entries[2].originalText);
     EXPECT_EQ(entries[2].richText, std::nullopt);
+}
+
+// With a poll too slow to matter, only the server's change reports can bring these in.
+TEST_F(ClipboardMonitorDesktop, CopiesAreCapturedFromChangeReportsWithoutPolling) {
+    startMonitor(3600);
+    for (const char* text : {"first reported copy", "second reported copy"}) {
+        inOther([text](X11Pasteboard& theirs) { ASSERT_TRUE(theirs.setString(text)); });
+        EXPECT_TRUE(
+            runUntil([&] { return !entries.empty() && entries.back().originalText == text; }));
+    }
+    EXPECT_EQ(entries.size(), 2u);
 }
 
 TEST_F(ClipboardMonitorDesktop, NeverCapturesWhatAPasswordManagerMarksSecret) {

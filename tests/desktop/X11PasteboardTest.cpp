@@ -88,6 +88,39 @@ TEST_F(X11PasteboardDesktop, AnotherClientsCopyIsCountedAndReadBack) {
     EXPECT_EQ(board.string(), "second");
 }
 
+// Reports come from the main loop's event handling alone: nothing here asks for the count.
+TEST_F(X11PasteboardDesktop, EveryChangeIsReportedToObserversUntilTheyLeave) {
+    X11Pasteboard board(*x11);
+    int reports = 0;
+    auto subscription = board.observeChanges([&] { ++reports; });
+    ASSERT_NE(subscription, nullptr);
+    inOther([](X11Pasteboard& theirs) { ASSERT_TRUE(theirs.setString("another client's copy")); });
+    EXPECT_TRUE(runUntil([&] { return reports == 1; }));
+    ASSERT_TRUE(board.setString("our own write"));
+    EXPECT_TRUE(runUntil([&] { return reports == 2; })) << "ours are reported too";
+
+    subscription.reset();
+    const auto before = board.changeCount();
+    inOther([](X11Pasteboard& theirs) { ASSERT_TRUE(theirs.setString("unobserved")); });
+    EXPECT_TRUE(runUntil([&] { return board.changeCount() == before + 1; }));
+    EXPECT_EQ(reports, 2);
+}
+
+// The answer to a read is placed among the changes as the server ordered them.
+TEST_F(X11PasteboardDesktop, AnAnswerKeepsTheChangeItCameIn) {
+    X11Pasteboard board(*x11);
+    const auto before = board.changeCount();
+    inOther([](X11Pasteboard& theirs) { ASSERT_TRUE(theirs.setString("answered copy")); });
+    EXPECT_TRUE(runUntil([&] { return board.changeCount() == before + 1; }));
+    EXPECT_EQ(board.string(), "answered copy");
+    inOther([](X11Pasteboard& theirs) { ASSERT_TRUE(theirs.setString("a later copy")); });
+    EXPECT_TRUE(runUntil([&] { return board.changeCount() == before + 2; }));
+    EXPECT_EQ(board.changeCountAtLastAnswer(), before + 1);
+    ASSERT_TRUE(board.setString("ours"));
+    EXPECT_EQ(board.string(), "ours");
+    EXPECT_EQ(board.changeCountAtLastAnswer(), std::nullopt) << "our own content is no answer";
+}
+
 TEST_F(X11PasteboardDesktop, OurContentIsServedWithEveryTypeToAnotherClient) {
     X11Pasteboard board(*x11);
     const auto before = board.changeCount();

@@ -70,6 +70,7 @@ bool X11Pasteboard::handle(XEvent& event) {
             return false;
         }
         ++changeCount_;
+        changeObservers_.notify();
         return true;
     }
     switch (event.type) {
@@ -91,6 +92,7 @@ bool X11Pasteboard::handle(XEvent& event) {
         } else {
             receive(true);
         }
+        reply_.changeCountAtArrival = changeCount_;
         return true;
     }
     case PropertyNotify:
@@ -100,6 +102,7 @@ bool X11Pasteboard::handle(XEvent& event) {
         if (event.xproperty.atom == transferProperty_ &&
             event.xproperty.state == PropertyNewValue && reply_.incremental && !reply_.arrived) {
             receive(false);
+            reply_.changeCountAtArrival = changeCount_;
         }
         return true;
     default:
@@ -148,12 +151,15 @@ void X11Pasteboard::receive(bool first) {
 std::optional<X11Pasteboard::Reply> X11Pasteboard::request(unsigned long target) {
     // An owner that left a request unanswered is not asked again until the clipboard changes:
     // a hung application must not stall every poll of the clipboard for seconds.
+    lastAnswerAt_.reset();
     if (unansweredAt_ == changeCount_) {
         return std::nullopt;
     }
     auto reply = request(connection_.atom("CLIPBOARD"), target, requestTimeout_, transferTimeout_);
     if (lastRequestTimedOut_) {
         unansweredAt_ = changeCount_;
+    } else {
+        lastAnswerAt_ = reply ? reply->changeCountAtArrival : changeCount_;
     }
     return reply;
 }
@@ -283,6 +289,7 @@ std::vector<std::string> X11Pasteboard::types() {
 }
 
 std::optional<std::vector<std::uint8_t>> X11Pasteboard::data(std::string_view type) {
+    lastAnswerAt_.reset();
     if (ownsClipboard()) {
         const auto& content = server_.content();
         const auto it = std::find_if(content.begin(), content.end(),
@@ -367,6 +374,13 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
         server_.drop();
     }
     return owned_;
+}
+
+std::unique_ptr<Subscription> X11Pasteboard::observeChanges(std::function<void()> handler) {
+    if (fixesEventBase_ < 0) {
+        return nullptr;
+    }
+    return changeObservers_.add(std::move(handler));
 }
 
 std::optional<std::vector<ProcessId>> X11Pasteboard::contentFetchers() {

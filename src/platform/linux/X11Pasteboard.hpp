@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ObserverList.hpp"
 #include "platform/Pasteboard.hpp"
 #include "platform/linux/X11SelectionServer.hpp"
 
@@ -18,7 +19,8 @@ class X11Connection;
 
 // The X11 CLIPBOARD selection.
 //
-// Changes are counted from XFixes owner notifications, ours included. Reading asks the owner
+// Changes are counted from XFixes owner notifications, ours included, and reported to change
+// observers as they arrive (also while a read waits on the connection). Reading asks the owner
 // for TARGETS and then for each target; each step waits at most `requestTimeout` (the main
 // loop blocks meanwhile; only this connection's events are handled), and an INCR transfer may
 // take that long between two chunks, up to `maxTransferBytes` and `transferTimeout` in all: an
@@ -55,6 +57,11 @@ public:
     bool writeItems(const std::vector<PasteboardItem>& items) override;
     // The processes behind the windows that took our content (XRes tells a window's client).
     std::optional<std::vector<ProcessId>> contentFetchers() override;
+    // Nothing where the server lacks XFixes: poll changeCount() there.
+    std::unique_ptr<Subscription> observeChanges(std::function<void()> handler) override;
+    // Events arrive in the server's order: an answer handled before a change's notification
+    // holds the content from before that change.
+    std::optional<std::int64_t> changeCountAtLastAnswer() override { return lastAnswerAt_; }
 
     // Whether this client owns the clipboard now (asks the server: the SelectionClear telling
     // us otherwise may still be queued).
@@ -76,6 +83,7 @@ private:
         unsigned long type = 0;
         int format = 0;
         std::vector<std::uint8_t> bytes;
+        std::int64_t changeCountAtArrival = 0;
     };
 
     bool handle(XEvent& event);
@@ -100,10 +108,12 @@ private:
     // The change whose owner let a request time out; its content is not asked for again.
     std::optional<std::int64_t> unansweredAt_;
     bool lastRequestTimedOut_ = false;
+    std::optional<std::int64_t> lastAnswerAt_;
     bool owned_ = false;
     X11SelectionServer server_;
     Reply reply_;
     std::map<unsigned long, ProcessId> fetcherProcesses_; // a requestor window's client
+    ObserverList changeObservers_;
 };
 
 } // namespace penwright::linux_platform

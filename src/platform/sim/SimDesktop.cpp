@@ -85,6 +85,7 @@ void SimDesktop::copy(std::vector<PasteboardItem> items) {
     coreOwns_ = false;
     pasteboard_ = std::move(items);
     ++changeCount_;
+    pasteboardObservers_.notify();
 }
 
 void SimDesktop::copyText(std::string_view text) {
@@ -344,6 +345,9 @@ std::vector<std::string> SimDesktop::types() {
 }
 
 std::optional<std::vector<std::uint8_t>> SimDesktop::data(std::string_view type) {
+    if (type == pasteboard_type::plainText) {
+        ++pasteboardTextReads;
+    }
     for (const auto& item : pasteboard_) {
         for (const auto& [itemType, bytes] : item.data) {
             if (itemType == type) {
@@ -368,6 +372,7 @@ void SimDesktop::clear() {
     pasteboard_.clear();
     ++changeCount_;
     ++writeCount;
+    pasteboardObservers_.notify();
 }
 
 bool SimDesktop::setString(std::string_view text) {
@@ -377,6 +382,7 @@ bool SimDesktop::setString(std::string_view text) {
     ++changeCount_;
     pasteboard_ = {PasteboardItem{{{std::string(pasteboard_type::plainText),
                                     std::vector<std::uint8_t>(text.begin(), text.end())}}}};
+    pasteboardObservers_.notify();
     return true;
 }
 
@@ -386,6 +392,7 @@ bool SimDesktop::writeItems(const std::vector<PasteboardItem>& items) {
     ++writeCount;
     ++changeCount_;
     pasteboard_ = items;
+    pasteboardObservers_.notify();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ObserverList.hpp"
 #include "platform/PlatformServices.hpp"
 #include "platform/sim/SimApplication.hpp"
 #include "platform/sim/VirtualScheduler.hpp"
@@ -112,6 +113,13 @@ public:
     bool setString(std::string_view text) override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
     std::optional<std::vector<ProcessId>> contentFetchers() override;
+    // Every change notifies at once, the core's writes included, as X11 does.
+    std::unique_ptr<Subscription> observeChanges(std::function<void()> handler) override {
+        return pasteboardObservers_.add(std::move(handler));
+    }
+    std::size_t pasteboardObserverCount() const { return pasteboardObservers_.size(); }
+    // Reads of the plain text (string() or data() of that type): what a capture transfers.
+    int pasteboardTextReads = 0;
 
     // ---- KeyboardSynthesizing ----
     bool postPasteShortcut() override;
@@ -142,6 +150,7 @@ private:
     std::int64_t changeCount_ = 1;
     bool coreOwns_ = false;           // the core wrote the pasteboard last
     std::vector<ProcessId> fetchers_; // of the core's last write
+    ObserverList pasteboardObservers_;
 
     std::shared_ptr<std::map<int, Observer>> observers_;
     int nextObserverId_ = 1;

@@ -1,0 +1,197 @@
+#include "clipboard/ClipboardMonitor.hpp"
+#include "platform/sim/SimDesktop.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace penwright {
+namespace {
+
+// The monitor reads when the pasteboard reports a change, not only on its poll tick.
+class ClipboardMonitorChangeReportTest : public testing::Test {
+protected:
+    static constexpr double pollInterval = 0.35;
+
+    ClipboardMonitorChangeReportTest() { renewMonitor(); }
+
+    // A new monitor: whatever the pasteboard holds now is never captured.
+    void renewMonitor() {
+        monitor =
+            std::make_unique<ClipboardMonitor>(desktop, desktop, desktop.scheduler(), pollInterval);
+        monitor->onEntry = [this](const ClipboardEntry& entry) {
+            texts.push_back(entry.originalText);
+        };
+    }
+
+    sim::VirtualScheduler& scheduler() { return desktop.scheduler(); }
+
+    sim::SimDesktop desktop;
+    std::unique_ptr<ClipboardMonitor> monitor;
+    std::vector<std::string> texts;
+};
+
+TEST_F(ClipboardMonitorChangeReportTest, ACopyIsCapturedAtOnceNotOnTheNextTick) {
+    monitor->start();
+    scheduler().advance(0.1); // well inside a poll interval
+    desktop.copyText("first copy");
+    scheduler().runDue();
+    EXPECT_EQ(texts, (std::vector<std::string>{"first copy"}));
+    scheduler().advance(0.1);
+    desktop.copyText("second copy");
+    scheduler().runDue();
+    EXPECT_EQ(texts, (std::vector<std::string>{"first copy", "second copy"}));
+}
+
+TEST_F(ClipboardMonitorChangeReportTest, TheContentIsReadOncePerChangeAndNeverWhileNothingChanged) {
+    desktop.copyText("there before");
+    renewMonitor();
+    monitor->start();
+    scheduler().advance(10);
+    EXPECT_EQ(desktop.pasteboardTextReads, 0) << "ticks with an unchanged counter read nothing";
+    desktop.copyText("one copy");
+    scheduler().advance(10);
+    EXPECT_EQ(desktop.pasteboardTextReads, 1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"one copy"}));
+}
+
+// Copies at a given pace: every one is captured when they come far enough apart; a faster
+// client is read at a bounded rate, always ending on its newest copy.
+TEST_F(ClipboardMonitorChangeReportTest, CopiesAtAnyPaceAreReadAtABoundedRateEndingOnTheNewest) {
+    struct Case {
+        const char* name;
+        int copies;
+        double spacing;
+        bool everyCopyCaptured;
+        int maxReads;
+    };
+    const Case cases[] = {
+        {"a burst in one instant", 50, 0.0, false, 1},
+        {"every 20 ms", 200, 0.020, true, 200},
+        {"every 10 ms", 100, 0.010, true, 100},
+        {"1,000 a second for 2 s", 2000, 0.001, false, 2 * 100 + 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimDesktop paced;
+        ClipboardMonitor watcher{paced, paced, paced.scheduler(), pollInterval};
+        std::vector<std::string> seen;
+        watcher.onEntry = [&](const ClipboardEntry& e) { seen.push_back(e.originalText); };
+        watcher.start();
+        for (int i = 0; i < c.copies; ++i) {
+            paced.copyText("copy number " + std::to_string(i));
+            if (c.spacing > 0) { // else the loop does not run between the copies
+                paced.scheduler().advance(c.spacing);
+            }
+        }
+        paced.scheduler().advance(1);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), "copy number " + std::to_string(c.copies - 1));
+        EXPECT_EQ(seen.size() == static_cast<std::size_t>(c.copies), c.everyCopyCaptured);
+        EXPECT_LE(paced.pasteboardTextReads, c.maxReads);
+        EXPECT_EQ(paced.pasteboardTextReads, static_cast<int>(seen.size()))
+            << "each read is of a change not yet seen";
+    }
+}
+
+TEST_F(ClipboardMonitorChangeReportTest, OwnWritesAreReportedButNotCaptured) {
+    monitor->start();
+    desktop.setString("pasted value");
+    monitor->markOwnWrite(desktop.changeCount(), "pasted value");
+    scheduler().runDue();
+    desktop.writeItems({});
+    monitor->ignoreChangeCount(desktop.changeCount());
+    scheduler().advance(1);
+    EXPECT_TRUE(texts.empty());
+    desktop.copyText("the user's copy");
+    scheduler().runDue();
+    EXPECT_EQ(texts, (std::vector<std::string>{"the user's copy"}));
+}
+
+TEST_F(ClipboardMonitorChangeReportTest, StopEndsReportsAndCancelsAPendingRead) {
+    monitor->start();
+    EXPECT_EQ(desktop.pasteboardObserverCount(), 1u);
+    desktop.copyText("copied before stop");
+    monitor->stop(); // the read it asked for has not run yet
+    EXPECT_EQ(desktop.pasteboardObserverCount(), 0u);
+    desktop.copyText("copied after stop");
+    scheduler().advance(5);
+    EXPECT_TRUE(texts.empty());
+    EXPECT_EQ(desktop.pasteboardTextReads, 0);
+
+    monitor->start();
+    desktop.copyText("pending at destruction");
+    monitor.reset();
+    EXPECT_EQ(desktop.pasteboardObserverCount(), 0u);
+    scheduler().advance(5); // nothing may reach the destroyed monitor
+    EXPECT_EQ(scheduler().pendingCount(), 0u);
+}
+
+// A copy that lands while the monitor reads: where the platform cannot order its answer
+// against the change, the answer is dropped and the newer copy read after the gap, not a poll
+// interval later; where it can and the answer came first, both copies are kept.
+TEST_F(ClipboardMonitorChangeReportTest, AChangeDuringAReadIsSettledByTheAnswersOrder) {
+    struct Racing final : PasteboardProviding {
+        sim::SimDesktop& inner;
+        bool ordersAnswers;
+        int racesLeft = 1;
+        std::optional<std::int64_t> answeredAt;
+        Racing(sim::SimDesktop& d, bool orders) : inner(d), ordersAnswers(orders) {}
+        std::int64_t changeCount() override { return inner.changeCount(); }
+        std::vector<PasteboardItem> items() override { return inner.items(); }
+        std::vector<std::string> types() override { return inner.types(); }
+        std::optional<std::string> string() override {
+            auto text = inner.string();
+            answeredAt = inner.changeCount();
+            if (racesLeft-- > 0) {
+                inner.copyText("newer");
+            }
+            return text;
+        }
+        std::optional<std::vector<std::uint8_t>> data(std::string_view t) override {
+            return inner.data(t);
+        }
+        void clear() override { inner.clear(); }
+        bool setString(std::string_view t) override { return inner.setString(t); }
+        bool writeItems(const std::vector<PasteboardItem>& i) override {
+            return inner.writeItems(i);
+        }
+        std::optional<std::vector<ProcessId>> contentFetchers() override {
+            return inner.contentFetchers();
+        }
+        std::unique_ptr<Subscription> observeChanges(std::function<void()> handler) override {
+            return inner.observeChanges(std::move(handler));
+        }
+        std::optional<std::int64_t> changeCountAtLastAnswer() override {
+            return ordersAnswers ? answeredAt : std::nullopt;
+        }
+    };
+    struct Case {
+        const char* name;
+        bool ordersAnswers;
+        std::vector<std::string> atOnce;
+        std::vector<std::string> afterTheGap;
+    };
+    const Case cases[] = {
+        {"answers not ordered", false, {}, {"newer"}},
+        {"answer before the change", true, {"older"}, {"older", "newer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimDesktop racingDesktop;
+        Racing racing(racingDesktop, c.ordersAnswers);
+        ClipboardMonitor racy{racing, racingDesktop, racingDesktop.scheduler(), pollInterval};
+        std::vector<std::string> seen;
+        racy.onEntry = [&](const ClipboardEntry& e) { seen.push_back(e.originalText); };
+        racy.start();
+        racingDesktop.copyText("older");
+        racingDesktop.scheduler().runDue();
+        EXPECT_EQ(seen, c.atOnce);
+        racingDesktop.scheduler().advance(ClipboardMonitor::minReadGapSeconds);
+        EXPECT_EQ(seen, c.afterTheGap);
+    }
+}
+
+} // namespace
+} // namespace penwright
