@@ -115,13 +115,21 @@ Expected<Done, VaultError> SecureAppDataStore::save(const AppData& data) const {
     if (auto prepared = prepareDirectory(fileURL_); !prepared) {
         return unexpected(VaultError(prepared.error()));
     }
-    std::string payload = json::encodeAppData(data);
-    WipeOnExit<std::string> wipe{payload};
     auto key = checkedKey();
     if (!key) {
         return unexpected(key.error());
     }
-    const auto sealed = aesgcm::seal(key->span(), bytesOf(payload), magic);
+    return save(data, *key);
+}
+
+Expected<Done, VaultError> SecureAppDataStore::save(const AppData& data,
+                                                    const SecureBytes& key) const {
+    if (auto prepared = prepareDirectory(fileURL_); !prepared) {
+        return unexpected(VaultError(prepared.error()));
+    }
+    std::string payload = json::encodeAppData(data);
+    WipeOnExit<std::string> wipe{payload};
+    const auto sealed = aesgcm::seal(key.span(), bytesOf(payload), magic);
     if (!sealed) {
         return unexpected(VaultError(SecureStoreError::corruptEnvelope()));
     }
