@@ -1,20 +1,27 @@
 // Vault save and load against the floor they cannot beat: the same bytes sealed with
 // AES-256-GCM and written with the same durable replace (temporary, flush, rename, folder
-// flush), or read back and opened. The difference is the JSON work and the store's own checks.
+// flush), or read back, opened and parsed into a plain document. The difference is the JSON
+// work and the store's own checks. Each row times subject and anchor in the same rounds and
+// shows both medians with their ratio.
 
 #include "SampleAppData.hpp"
+#include "app/VaultSaver.hpp"
 #include "model/json/AppDataJson.hpp"
 #include "store/FixedKeyProvider.hpp"
 #include "store/SecureAppDataStore.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <rapidjson/document.h>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace penwright {
@@ -107,61 +114,150 @@ struct Fixture {
     SecureAppDataStore store;
 };
 
-void BM_VaultSave(benchmark::State& state) {
-    Fixture fixture(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
-        if (!fixture.store.save(fixture.data)) {
-            state.SkipWithError("save failed");
-        }
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(json::encodeAppData(fixture.data).size()));
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void BM_RawSealAndAtomicWrite(benchmark::State& state) {
+double median(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const std::size_t middle = samples.size() / 2;
+    return samples.size() % 2 == 1 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
+// Subject and anchor timed alternately in every round, so that both see the same load; the
+// row shows both medians and their ratio.
+struct SideBySide {
+    std::vector<double> subject;
+    std::vector<double> anchor;
+
+    void report(benchmark::State& state) const {
+        const double s = median(subject);
+        const double a = median(anchor);
+        state.counters["subject_ms"] = s;
+        state.counters["anchor_ms"] = a;
+        state.counters["ratio"] = s / a;
+    }
+};
+
+constexpr int rounds = 15;
+
+// Subject: the store's save. Anchor: the same JSON bytes sealed and written durably.
+void BM_VaultSaveVsSealAndWrite(benchmark::State& state) {
     Fixture fixture(static_cast<std::size_t>(state.range(0)));
     const std::string payload = json::encodeAppData(fixture.data);
-    const auto path = fixture.dir.path() / "raw.vault";
+    const auto rawPath = fixture.dir.path() / "raw.vault";
+    SideBySide times;
     for (auto _ : state) {
-        rawAtomicWrite(path, rawSeal(payload));
+        auto start = Clock::now();
+        if (!fixture.store.save(fixture.data)) {
+            state.SkipWithError("save failed");
+            return;
+        }
+        times.subject.push_back(millisecondsSince(start));
+        state.SetIterationTime(times.subject.back() / 1000);
+        start = Clock::now();
+        rawAtomicWrite(rawPath, rawSeal(payload));
+        times.anchor.push_back(millisecondsSince(start));
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(payload.size()));
+    times.report(state);
+    state.counters["json_bytes"] = static_cast<double>(payload.size());
 }
 
-void BM_VaultLoad(benchmark::State& state) {
+// Subject: the store's load into AppData. Anchor: the same file read, opened, and parsed into
+// a plain RapidJSON document.
+void BM_VaultLoadVsReadOpenParse(benchmark::State& state) {
     Fixture fixture(static_cast<std::size_t>(state.range(0)));
     if (!fixture.store.save(fixture.data)) {
         state.SkipWithError("save failed");
         return;
     }
+    const auto rawPath = fixture.dir.path() / "raw.vault";
+    rawAtomicWrite(rawPath, rawSeal(json::encodeAppData(fixture.data)));
+    SideBySide times;
     for (auto _ : state) {
-        auto loaded = fixture.store.load();
-        if (!loaded) {
-            state.SkipWithError("load failed");
+        auto start = Clock::now();
+        {
+            auto loaded = fixture.store.load();
+            if (!loaded) {
+                state.SkipWithError("load failed");
+                return;
+            }
+            benchmark::DoNotOptimize(loaded);
         }
-        benchmark::DoNotOptimize(loaded);
+        times.subject.push_back(millisecondsSince(start));
+        state.SetIterationTime(times.subject.back() / 1000);
+        start = Clock::now();
+        {
+            const Bytes plaintext = rawOpen(rawRead(rawPath));
+            rapidjson::Document document;
+            document.Parse(reinterpret_cast<const char*>(plaintext.data()), plaintext.size());
+            if (document.HasParseError()) {
+                state.SkipWithError("anchor parse failed");
+                return;
+            }
+            benchmark::DoNotOptimize(document);
+        }
+        times.anchor.push_back(millisecondsSince(start));
     }
+    times.report(state);
 }
 
-void BM_RawReadAndOpen(benchmark::State& state) {
+// Keeps the saver's job until the bench runs it, outside the timed part.
+class HeldWorker final : public BackgroundWorking {
+public:
+    void perform(std::function<std::function<void()>()> job) override { job_ = std::move(job); }
+    std::function<void()> runJob() { return std::exchange(job_, nullptr)(); }
+
+private:
+    std::function<std::function<void()>()> job_;
+};
+
+// What one change costs the main loop now: the snapshot, the key and handing the write over
+// (subject), then the write's answer; against the 16 ms of a frame and the whole save that
+// used to run there (anchor).
+void BM_PersistMainLoopBlock(benchmark::State& state) {
     Fixture fixture(static_cast<std::size_t>(state.range(0)));
-    const auto path = fixture.dir.path() / "raw.vault";
-    rawAtomicWrite(path, rawSeal(json::encodeAppData(fixture.data)));
+    auto worker = std::make_shared<HeldWorker>();
+    int failures = 0;
+    VaultSaver saver(fixture.store, worker,
+                     {[&]() -> const AppData& { return fixture.data; },
+                      [&](const VaultSaver::Result& saved) { failures += saved ? 0 : 1; }});
+    SideBySide times;
+    std::vector<double> answers;
     for (auto _ : state) {
-        auto plaintext = rawOpen(rawRead(path));
-        benchmark::DoNotOptimize(plaintext);
+        auto start = Clock::now();
+        saver.requestSave();
+        times.subject.push_back(millisecondsSince(start));
+        state.SetIterationTime(times.subject.back() / 1000);
+        auto answer = worker->runJob();
+        start = Clock::now();
+        answer();
+        answers.push_back(millisecondsSince(start));
+        start = Clock::now();
+        if (!fixture.store.save(fixture.data)) {
+            ++failures;
+        }
+        times.anchor.push_back(millisecondsSince(start));
     }
+    if (failures != 0) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    times.report(state);
+    state.counters["answer_ms"] = median(answers);
+    state.counters["frame_ms"] = 16;
+    state.counters["block_per_frame"] = median(times.subject) / 16;
 }
 
-BENCHMARK(BM_VaultSave)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawSealAndAtomicWrite)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_VaultLoad)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawReadAndOpen)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(500)->Arg(5000)->Iterations(rounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_VaultSaveVsSealAndWrite)->Apply(sizes);
+BENCHMARK(BM_VaultLoadVsReadOpenParse)->Apply(sizes);
+BENCHMARK(BM_PersistMainLoopBlock)->Apply(sizes);
 
 } // namespace
 } // namespace penwright

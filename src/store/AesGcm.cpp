@@ -71,7 +71,8 @@ std::optional<std::vector<std::uint8_t>> seal(std::span<const std::uint8_t> key,
 }
 
 std::optional<std::vector<std::uint8_t>> open(std::span<const std::uint8_t> key,
-                                              std::span<const std::uint8_t> sealed) {
+                                              std::span<const std::uint8_t> sealed,
+                                              std::size_t zeroTail) {
     if (key.size() != keySize || sealed.size() < overhead) {
         return std::nullopt;
     }
@@ -82,7 +83,7 @@ std::optional<std::vector<std::uint8_t>> open(std::span<const std::uint8_t> key,
     std::uint8_t tag[tagSize];
     std::copy_n(ciphertext + ciphertextSize, tagSize, tag);
 
-    std::vector<std::uint8_t> plaintext(ciphertextSize);
+    std::vector<std::uint8_t> plaintext(ciphertextSize + zeroTail);
     Context context(EVP_CIPHER_CTX_new());
     int finalLength = 0;
     const bool ok =

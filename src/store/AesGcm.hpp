@@ -22,8 +22,10 @@ std::optional<std::vector<std::uint8_t>> seal(std::span<const std::uint8_t> key,
                                               std::span<const std::uint8_t> prefix = {});
 
 // Decrypts and authenticates a sealed form. Absent when it is too short, was altered, or was
-// sealed under another key.
+// sealed under another key. The plaintext is followed by `zeroTail` zero bytes, counted in its
+// size (room for a terminator, so that it is never copied to gain one).
 std::optional<std::vector<std::uint8_t>> open(std::span<const std::uint8_t> key,
-                                              std::span<const std::uint8_t> sealed);
+                                              std::span<const std::uint8_t> sealed,
+                                              std::size_t zeroTail = 0);
 
 } // namespace penwright::aesgcm

@@ -18,10 +18,6 @@ namespace {
 
 constexpr const char* vaultFileName = "Penwright.vault";
 
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
 // Wipes a buffer of plaintext when it goes out of scope, whichever way the call ends.
 template <class Buffer>
 struct WipeOnExit {
@@ -96,14 +92,15 @@ Expected<AppData, VaultError> SecureAppDataStore::load() const {
         return unexpected(key.error());
     }
     const auto sealed = std::span<const std::uint8_t>(*file).subspan(magic.size());
-    auto plaintext = aesgcm::open(key->span(), sealed);
+    // One zero byte after the text: it is parsed where it was decrypted, and wiped afterwards.
+    auto plaintext = aesgcm::open(key->span(), sealed, 1);
     if (!plaintext) {
         return unexpected(VaultError(SecureStoreError::corruptEnvelope()));
     }
     WipeOnExit<std::vector<std::uint8_t>> wipe{*plaintext};
     const Instant now = clock_.now();
-    auto decoded = json::decodeAppData(
-        std::string_view(reinterpret_cast<const char*>(plaintext->data()), plaintext->size()), now);
+    auto decoded = json::decodeAppDataInPlace(
+        std::span<char>(reinterpret_cast<char*>(plaintext->data()), plaintext->size() - 1), now);
     if (!decoded) {
         return unexpected(VaultError(decoded.error()));
     }
@@ -127,9 +124,12 @@ Expected<Done, VaultError> SecureAppDataStore::save(const AppData& data,
     if (auto prepared = prepareDirectory(fileURL_); !prepared) {
         return unexpected(VaultError(prepared.error()));
     }
-    std::string payload = json::encodeAppData(data);
-    WipeOnExit<std::string> wipe{payload};
-    const auto sealed = aesgcm::seal(key.span(), bytesOf(payload), magic);
+    json::StringBuffer payload; // wipes itself
+    json::encodeAppData(data, payload);
+    const auto sealed = aesgcm::seal(
+        key.span(),
+        std::span(reinterpret_cast<const std::uint8_t*>(payload.GetString()), payload.GetSize()),
+        magic);
     if (!sealed) {
         return unexpected(VaultError(SecureStoreError::corruptEnvelope()));
     }

@@ -207,6 +207,12 @@ TEST_P(AppDataJsonFailure, FailsAsAWholeNamingThePath) {
     ASSERT_FALSE(decoded) << c.what;
     EXPECT_NE(decoded.error().message.find(c.expectedPath), std::string::npos)
         << c.what << ": " << decoded.error().message;
+
+    std::string text = c.json; // its terminator follows the text
+    const auto inPlace =
+        json::decodeAppDataInPlace(std::span(text.data(), text.size()), readingTime);
+    ASSERT_FALSE(inPlace) << c.what;
+    EXPECT_EQ(inPlace.error().message, decoded.error().message) << c.what;
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -219,6 +225,25 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 }
 
 const std::string good = json::encodeAppData(sampleData());
+
+TEST(AppDataJson, InPlaceDecodingReadsWhatTheCopyingOneReads) {
+    std::string text = good;
+    const auto inPlace =
+        json::decodeAppDataInPlace(std::span(text.data(), text.size()), readingTime);
+    ASSERT_TRUE(inPlace);
+    EXPECT_TRUE(*inPlace == decodeOrFail(good));
+    EXPECT_EQ(json::encodeAppData(*inPlace), good);
+}
+
+TEST(AppDataJson, EncodingIntoABufferAppendsTheSameText) {
+    json::StringBuffer buffer;
+    buffer.Put('x');
+    json::encodeAppData(sampleData(), buffer);
+    const std::string written(buffer.GetString(), buffer.GetSize());
+    ASSERT_EQ(written.size(), good.size() + 1);
+    EXPECT_EQ(written[0], 'x');
+    EXPECT_TRUE(written.compare(1, std::string::npos, good) == 0) << "same bytes";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppDataJsonFailure,

@@ -103,15 +103,16 @@ const char* typeName(const Value& value) {
 
 } // namespace
 
-std::optional<std::string> parseDocument(Document& document, std::string_view text) {
+namespace {
+
+template <unsigned flags, class Input>
+std::optional<std::string> parseWith(Document& document, Input& input) {
     rapidjson::ParseResult result;
     auto parse = [&](Document& target) {
-        rapidjson::MemoryStream stream(text.data(), text.size());
-        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(stream);
         ExactNumbers handler{target};
         // The reader's own stack holds pieces of the text too: it wipes them as well.
         result = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, WipingAllocator>()
-                     .Parse<rapidjson::kParseValidateEncodingFlag |
+                     .Parse<flags | rapidjson::kParseValidateEncodingFlag |
                             rapidjson::kParseNumbersAsStringsFlag>(input, handler);
         return !result.IsError();
     };
@@ -121,6 +122,19 @@ std::optional<std::string> parseDocument(Document& document, std::string_view te
                rapidjson::GetParseError_En(result.Code());
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> parseDocument(Document& document, std::string_view text) {
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(stream);
+    return parseWith<rapidjson::kParseNoFlags>(document, input);
+}
+
+std::optional<std::string> parseDocumentInPlace(Document& document, std::span<char> text) {
+    rapidjson::InsituStringStream input(text.data());
+    return parseWith<rapidjson::kParseInsituFlag>(document, input);
 }
 
 const Value& requireObject(const Value& value, const Path& path) {
@@ -156,10 +170,15 @@ const Value* optionalMember(const Value& object, std::string_view key) {
 }
 
 std::string readString(const Value& value, const Path& path) {
+    const std::string_view text = readStringView(value, path);
+    return std::string(text);
+}
+
+std::string_view readStringView(const Value& value, const Path& path) {
     if (!value.IsString()) {
         wrongType(value, path, "a string");
     }
-    return std::string(value.GetString(), value.GetStringLength());
+    return {value.GetString(), value.GetStringLength()};
 }
 
 bool readBool(const Value& value, const Path& path) {
@@ -194,7 +213,7 @@ Instant readInstant(const Value& value, const Path& path) {
 }
 
 Uuid readUuid(const Value& value, const Path& path) {
-    const std::string text = readString(value, path);
+    const std::string_view text = readStringView(value, path);
     if (auto id = Uuid::parse(text)) {
         return *id;
     }
@@ -202,7 +221,7 @@ Uuid readUuid(const Value& value, const Path& path) {
 }
 
 std::vector<std::uint8_t> readBase64(const Value& value, const Path& path) {
-    const std::string text = readString(value, path);
+    const std::string_view text = readStringView(value, path);
     if (auto bytes = base64::decode(text)) {
         return std::move(*bytes);
     }
