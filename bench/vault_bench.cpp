@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <openssl/evp.h>
@@ -120,6 +121,25 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// This thread's processor time: on a loaded machine the wall time is mostly waiting to run.
+double threadCpuMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Wall and processor time of one timed part.
+class Stopwatch {
+public:
+    Stopwatch() : wall_(Clock::now()), cpu_(threadCpuMilliseconds()) {}
+    double wallMs() const { return millisecondsSince(wall_); }
+    double cpuMs() const { return threadCpuMilliseconds() - cpu_; }
+
+private:
+    Clock::time_point wall_;
+    double cpu_;
+};
+
 double median(std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
     const std::size_t middle = samples.size() / 2;
@@ -128,16 +148,31 @@ double median(std::vector<double> samples) {
 
 // Subject and anchor timed alternately in every round, so that both see the same load; the
 // row shows both medians and their ratio.
+// Processor times are shown too (the save's anchor is mostly waiting for the disk, which they
+// leave out).
 struct SideBySide {
     std::vector<double> subject;
     std::vector<double> anchor;
+    std::vector<double> subjectCpu;
+    std::vector<double> anchorCpu;
 
+    // Returns the subject's wall time, for the iteration.
+    double addSubject(const Stopwatch& watch) {
+        subjectCpu.push_back(watch.cpuMs());
+        subject.push_back(watch.wallMs());
+        return subject.back();
+    }
+    void addAnchor(const Stopwatch& watch) {
+        anchorCpu.push_back(watch.cpuMs());
+        anchor.push_back(watch.wallMs());
+    }
     void report(benchmark::State& state) const {
         const double s = median(subject);
         const double a = median(anchor);
         state.counters["subject_ms"] = s;
         state.counters["anchor_ms"] = a;
         state.counters["ratio"] = s / a;
+        state.counters["cpu_ratio"] = median(subjectCpu) / median(anchorCpu);
     }
 };
 
@@ -150,16 +185,15 @@ void BM_VaultSaveVsSealAndWrite(benchmark::State& state) {
     const auto rawPath = fixture.dir.path() / "raw.vault";
     SideBySide times;
     for (auto _ : state) {
-        auto start = Clock::now();
+        const Stopwatch subject;
         if (!fixture.store.save(fixture.data)) {
             state.SkipWithError("save failed");
             return;
         }
-        times.subject.push_back(millisecondsSince(start));
-        state.SetIterationTime(times.subject.back() / 1000);
-        start = Clock::now();
+        state.SetIterationTime(times.addSubject(subject) / 1000);
+        const Stopwatch anchor;
         rawAtomicWrite(rawPath, rawSeal(payload));
-        times.anchor.push_back(millisecondsSince(start));
+        times.addAnchor(anchor);
     }
     times.report(state);
     state.counters["json_bytes"] = static_cast<double>(payload.size());
@@ -177,7 +211,7 @@ void BM_VaultLoadVsReadOpenParse(benchmark::State& state) {
     rawAtomicWrite(rawPath, rawSeal(json::encodeAppData(fixture.data)));
     SideBySide times;
     for (auto _ : state) {
-        auto start = Clock::now();
+        const Stopwatch subject;
         {
             auto loaded = fixture.store.load();
             if (!loaded) {
@@ -186,9 +220,8 @@ void BM_VaultLoadVsReadOpenParse(benchmark::State& state) {
             }
             benchmark::DoNotOptimize(loaded);
         }
-        times.subject.push_back(millisecondsSince(start));
-        state.SetIterationTime(times.subject.back() / 1000);
-        start = Clock::now();
+        state.SetIterationTime(times.addSubject(subject) / 1000);
+        const Stopwatch anchor;
         {
             const Bytes plaintext = rawOpen(rawRead(rawPath));
             rapidjson::Document document;
@@ -199,7 +232,7 @@ void BM_VaultLoadVsReadOpenParse(benchmark::State& state) {
             }
             benchmark::DoNotOptimize(document);
         }
-        times.anchor.push_back(millisecondsSince(start));
+        times.addAnchor(anchor);
     }
     times.report(state);
 }
@@ -227,19 +260,18 @@ void BM_PersistMainLoopBlock(benchmark::State& state) {
     SideBySide times;
     std::vector<double> answers;
     for (auto _ : state) {
-        auto start = Clock::now();
+        const Stopwatch subject;
         saver.requestSave();
-        times.subject.push_back(millisecondsSince(start));
-        state.SetIterationTime(times.subject.back() / 1000);
+        state.SetIterationTime(times.addSubject(subject) / 1000);
         auto answer = worker->runJob();
-        start = Clock::now();
+        const Stopwatch answering;
         answer();
-        answers.push_back(millisecondsSince(start));
-        start = Clock::now();
+        answers.push_back(answering.wallMs());
+        const Stopwatch anchor;
         if (!fixture.store.save(fixture.data)) {
             ++failures;
         }
-        times.anchor.push_back(millisecondsSince(start));
+        times.addAnchor(anchor);
     }
     if (failures != 0) {
         state.SkipWithError("save failed");

@@ -124,17 +124,20 @@ Expected<Done, VaultError> SecureAppDataStore::save(const AppData& data,
     if (auto prepared = prepareDirectory(fileURL_); !prepared) {
         return unexpected(VaultError(prepared.error()));
     }
-    json::StringBuffer payload; // wipes itself
-    json::encodeAppData(data, payload);
-    const auto sealed = aesgcm::seal(
-        key.span(),
-        std::span(reinterpret_cast<const std::uint8_t*>(payload.GetString()), payload.GetSize()),
-        magic);
-    if (!sealed) {
+    // Header, nonce, text and tag in one buffer, the text sealed where it was written: no
+    // copy of it is made, and the buffer wipes itself.
+    json::StringBuffer buffer;
+    std::copy(magic.begin(), magic.end(), buffer.Push(magic.size() + aesgcm::nonceSize));
+    json::encodeAppData(data, buffer);
+    buffer.Push(aesgcm::tagSize);
+    // GetString() adds the terminator it needs; the bytes are ours to change.
+    const std::span file(reinterpret_cast<std::uint8_t*>(const_cast<char*>(buffer.GetString())),
+                         buffer.GetSize());
+    if (!aesgcm::sealInPlace(key.span(), file.subspan(magic.size()))) {
         return unexpected(VaultError(SecureStoreError::corruptEnvelope()));
     }
     // Created 0600 from the start, so no separate permission step is needed afterwards.
-    if (auto written = writeFileAtomically(fileURL_, *sealed, 0600); !written) {
+    if (auto written = writeFileAtomically(fileURL_, file, 0600); !written) {
         return unexpected(VaultError(written.error()));
     }
     return Done{};

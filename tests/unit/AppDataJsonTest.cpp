@@ -235,6 +235,52 @@ TEST(AppDataJson, InPlaceDecodingReadsWhatTheCopyingOneReads) {
     EXPECT_EQ(json::encodeAppData(*inPlace), good);
 }
 
+// Well-formed UTF-8 at its edges, and the forms just past them, inside a string of the vault.
+TEST(AppDataJson, InPlaceDecodingJudgesUtf8AsTheCopyingOne) {
+    const struct {
+        const char* bytes;
+        bool valid;
+    } cases[] = {
+        {"\x7F", true},
+        {"\xC2\x80", true},
+        {"\xDF\xBF", true},
+        {"\xE0\xA0\x80", true},
+        {"\xED\x9F\xBF", true},
+        {"\xEE\x80\x80", true},
+        {"\xEF\xBF\xBF", true},
+        {"\xF0\x90\x80\x80", true},
+        {"\xF4\x8F\xBF\xBF", true},
+        {"\x80", false},
+        {"\xC0\x80", false},
+        {"\xC1\xBF", false},
+        {"\xC2", false},
+        {"\xC2\x7F", false},
+        {"\xE0\x9F\xBF", false},
+        {"\xED\xA0\x80", false},
+        {"\xE1\x80", false},
+        {"\xF0\x8F\xBF\xBF", false},
+        {"\xF4\x90\x80\x80", false},
+        {"\xF5\x80\x80\x80", false},
+        {"\xFF", false},
+    };
+    for (const auto& c : cases) {
+        // Placed past the first word and before one, so that both scanning paths meet it.
+        const std::string json = replaced(
+            good, "\"plain\"", "\"plain text " + std::string(c.bytes) + " and more than a word\"");
+        const auto copied = json::decodeAppData(json, readingTime);
+        std::string text = json;
+        const auto inPlace =
+            json::decodeAppDataInPlace(std::span(text.data(), text.size()), readingTime);
+        EXPECT_EQ(copied.hasValue(), c.valid) << "case " << (&c - cases);
+        ASSERT_EQ(inPlace.hasValue(), copied.hasValue()) << "case " << (&c - cases);
+        if (!copied) {
+            EXPECT_EQ(inPlace.error().message, copied.error().message) << "case " << (&c - cases);
+        } else {
+            EXPECT_TRUE(*inPlace == *copied) << "case " << (&c - cases);
+        }
+    }
+}
+
 TEST(AppDataJson, EncodingIntoABufferAppendsTheSameText) {
     json::StringBuffer buffer;
     buffer.Put('x');

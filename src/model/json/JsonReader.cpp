@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
@@ -105,15 +106,16 @@ const char* typeName(const Value& value) {
 
 namespace {
 
-template <unsigned flags, class Input>
+template <unsigned flags, bool validate = true, class Input>
 std::optional<std::string> parseWith(Document& document, Input& input) {
+    constexpr unsigned validation = validate ? rapidjson::kParseValidateEncodingFlag : 0;
     rapidjson::ParseResult result;
     auto parse = [&](Document& target) {
         ExactNumbers handler{target};
         // The reader's own stack holds pieces of the text too: it wipes them as well.
-        result = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, WipingAllocator>()
-                     .Parse<flags | rapidjson::kParseValidateEncodingFlag |
-                            rapidjson::kParseNumbersAsStringsFlag>(input, handler);
+        result =
+            rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, WipingAllocator>()
+                .Parse<flags | validation | rapidjson::kParseNumbersAsStringsFlag>(input, handler);
         return !result.IsError();
     };
     document.Populate(parse);
@@ -122,6 +124,54 @@ std::optional<std::string> parseWith(Document& document, Input& input) {
                rapidjson::GetParseError_En(result.Code());
     }
     return std::nullopt;
+}
+
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF), skipping ASCII a word at a time.
+bool isValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while (p != end) {
+        if (end - p >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned low = 0x80;
+        unsigned high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high) {
+            return false;
+        }
+        for (std::size_t i = 2; i < length; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF) {
+                return false;
+            }
+        }
+        p += length;
+    }
+    return true;
 }
 
 } // namespace
@@ -134,6 +184,11 @@ std::optional<std::string> parseDocument(Document& document, std::string_view te
 
 std::optional<std::string> parseDocumentInPlace(Document& document, std::span<char> text) {
     rapidjson::InsituStringStream input(text.data());
+    // RapidJSON checks the encoding a byte at a time through its stream. Text that is valid as
+    // a whole needs no check; other text takes the checking parse, which names the failure.
+    if (isValidUtf8(std::string_view(text.data(), text.size()))) {
+        return parseWith<rapidjson::kParseInsituFlag, false>(document, input);
+    }
     return parseWith<rapidjson::kParseInsituFlag>(document, input);
 }
 
