@@ -281,6 +281,21 @@ TEST(AppDataJson, InPlaceDecodingJudgesUtf8AsTheCopyingOne) {
     }
 }
 
+// A byte-order mark, whole or in part, is passed over as the copying decoder's stream does.
+TEST(AppDataJson, InPlaceDecodingPassesOverAByteOrderMarkAsTheCopyingOne) {
+    for (const std::string prefix : {"\xEF\xBB\xBF", "\xEF", "\xBB\xBF", "\xBF", "\xEF\xBF"}) {
+        const std::string json = prefix + good;
+        const auto copied = json::decodeAppData(json, readingTime);
+        std::string text = json;
+        const auto inPlace =
+            json::decodeAppDataInPlace(std::span(text.data(), text.size()), readingTime);
+        ASSERT_EQ(inPlace.hasValue(), copied.hasValue()) << prefix.size();
+        if (!copied) {
+            EXPECT_EQ(inPlace.error().message, copied.error().message) << prefix.size();
+        }
+    }
+}
+
 TEST(AppDataJson, EncodingIntoABufferAppendsTheSameText) {
     json::StringBuffer buffer;
     buffer.Put('x');

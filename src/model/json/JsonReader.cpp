@@ -183,13 +183,25 @@ std::optional<std::string> parseDocument(Document& document, std::string_view te
 }
 
 std::optional<std::string> parseDocumentInPlace(Document& document, std::span<char> text) {
-    rapidjson::InsituStringStream input(text.data());
-    // RapidJSON checks the encoding a byte at a time through its stream. Text that is valid as
-    // a whole needs no check; other text takes the checking parse, which names the failure.
-    if (isValidUtf8(std::string_view(text.data(), text.size()))) {
-        return parseWith<rapidjson::kParseInsituFlag, false>(document, input);
+    const std::string_view whole(text.data(), text.size());
+    // A byte-order mark is passed over byte by byte, as the copying parse's stream does.
+    std::size_t skipped = 0;
+    for (const unsigned mark : {0xEFu, 0xBBu, 0xBFu}) {
+        if (skipped < whole.size() && static_cast<unsigned char>(whole[skipped]) == mark) {
+            ++skipped;
+        }
     }
-    return parseWith<rapidjson::kParseInsituFlag>(document, input);
+    // RapidJSON checks the encoding a byte at a time, and its in-place stream reads past the
+    // terminator on a sequence cut short. Text valid as a whole needs no check; other text
+    // (which fails, or lies past a NUL that ends the document) takes the copying parse.
+    if (!isValidUtf8(whole.substr(skipped))) {
+        return parseDocument(document, whole);
+    }
+    rapidjson::InsituStringStream input(text.data());
+    for (std::size_t i = 0; i < skipped; ++i) {
+        input.Take();
+    }
+    return parseWith<rapidjson::kParseInsituFlag, false>(document, input);
 }
 
 const Value& requireObject(const Value& value, const Path& path) {
