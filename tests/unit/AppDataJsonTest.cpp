@@ -297,13 +297,15 @@ TEST(AppDataJson, InPlaceDecodingPassesOverAByteOrderMarkAsTheCopyingOne) {
 }
 
 TEST(AppDataJson, EncodingIntoABufferAppendsTheSameText) {
+    const AppData data = sampleData(); // its identifiers are random
+    const std::string text = json::encodeAppData(data);
     json::StringBuffer buffer;
     buffer.Put('x');
-    json::encodeAppData(sampleData(), buffer);
+    json::encodeAppData(data, buffer);
     const std::string written(buffer.GetString(), buffer.GetSize());
-    ASSERT_EQ(written.size(), good.size() + 1);
+    ASSERT_EQ(written.size(), text.size() + 1);
     EXPECT_EQ(written[0], 'x');
-    EXPECT_TRUE(written.compare(1, std::string::npos, good) == 0) << "same bytes";
+    EXPECT_TRUE(written.compare(1, std::string::npos, text) == 0) << "same bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(
