@@ -1,20 +1,28 @@
 // Vault save and load against the floor they cannot beat: the same bytes sealed with
 // AES-256-GCM and written with the same durable replace (temporary, flush, rename, folder
-// flush), or read back and opened. The difference is the JSON work and the store's own checks.
+// flush), or read back, opened and parsed into a plain document. The difference is the JSON
+// work and the store's own checks. Each row times subject and anchor in the same rounds and
+// shows both medians with their ratio.
 
 #include "SampleAppData.hpp"
+#include "app/VaultSaver.hpp"
 #include "model/json/AppDataJson.hpp"
 #include "store/FixedKeyProvider.hpp"
 #include "store/SecureAppDataStore.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <rapidjson/document.h>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace penwright {
@@ -107,61 +115,181 @@ struct Fixture {
     SecureAppDataStore store;
 };
 
-void BM_VaultSave(benchmark::State& state) {
-    Fixture fixture(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
-        if (!fixture.store.save(fixture.data)) {
-            state.SkipWithError("save failed");
-        }
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(json::encodeAppData(fixture.data).size()));
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void BM_RawSealAndAtomicWrite(benchmark::State& state) {
+// This thread's processor time: on a loaded machine the wall time is mostly waiting to run.
+double threadCpuMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Wall and processor time of one timed part.
+class Stopwatch {
+public:
+    Stopwatch() : wall_(Clock::now()), cpu_(threadCpuMilliseconds()) {}
+    double wallMs() const { return millisecondsSince(wall_); }
+    double cpuMs() const { return threadCpuMilliseconds() - cpu_; }
+
+private:
+    Clock::time_point wall_;
+    double cpu_;
+};
+
+double median(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const std::size_t middle = samples.size() / 2;
+    return samples.size() % 2 == 1 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
+// Subject and anchor timed alternately in every round, so that both see the same load; the
+// row shows both medians and their ratio.
+// Processor times are shown too (the save's anchor is mostly waiting for the disk, which they
+// leave out).
+struct SideBySide {
+    std::vector<double> subject;
+    std::vector<double> anchor;
+    std::vector<double> subjectCpu;
+    std::vector<double> anchorCpu;
+
+    // Returns the subject's wall time, for the iteration.
+    double addSubject(const Stopwatch& watch) {
+        subjectCpu.push_back(watch.cpuMs());
+        subject.push_back(watch.wallMs());
+        return subject.back();
+    }
+    void addAnchor(const Stopwatch& watch) {
+        anchorCpu.push_back(watch.cpuMs());
+        anchor.push_back(watch.wallMs());
+    }
+    void report(benchmark::State& state) const {
+        const double s = median(subject);
+        const double a = median(anchor);
+        state.counters["subject_ms"] = s;
+        state.counters["anchor_ms"] = a;
+        state.counters["ratio"] = s / a;
+        state.counters["cpu_ratio"] = median(subjectCpu) / median(anchorCpu);
+    }
+};
+
+constexpr int rounds = 15;
+
+// Subject: the store's save. Anchor: the same JSON bytes sealed and written durably.
+void BM_VaultSaveVsSealAndWrite(benchmark::State& state) {
     Fixture fixture(static_cast<std::size_t>(state.range(0)));
     const std::string payload = json::encodeAppData(fixture.data);
-    const auto path = fixture.dir.path() / "raw.vault";
+    const auto rawPath = fixture.dir.path() / "raw.vault";
+    SideBySide times;
     for (auto _ : state) {
-        rawAtomicWrite(path, rawSeal(payload));
+        const Stopwatch subject;
+        if (!fixture.store.save(fixture.data)) {
+            state.SkipWithError("save failed");
+            return;
+        }
+        state.SetIterationTime(times.addSubject(subject) / 1000);
+        const Stopwatch anchor;
+        rawAtomicWrite(rawPath, rawSeal(payload));
+        times.addAnchor(anchor);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(payload.size()));
+    times.report(state);
+    state.counters["json_bytes"] = static_cast<double>(payload.size());
 }
 
-void BM_VaultLoad(benchmark::State& state) {
+// Subject: the store's load into AppData. Anchor: the same file read, opened, and parsed into
+// a plain RapidJSON document.
+void BM_VaultLoadVsReadOpenParse(benchmark::State& state) {
     Fixture fixture(static_cast<std::size_t>(state.range(0)));
     if (!fixture.store.save(fixture.data)) {
         state.SkipWithError("save failed");
         return;
     }
+    const auto rawPath = fixture.dir.path() / "raw.vault";
+    rawAtomicWrite(rawPath, rawSeal(json::encodeAppData(fixture.data)));
+    SideBySide times;
     for (auto _ : state) {
-        auto loaded = fixture.store.load();
-        if (!loaded) {
-            state.SkipWithError("load failed");
+        const Stopwatch subject;
+        {
+            auto loaded = fixture.store.load();
+            if (!loaded) {
+                state.SkipWithError("load failed");
+                return;
+            }
+            benchmark::DoNotOptimize(loaded);
         }
-        benchmark::DoNotOptimize(loaded);
+        state.SetIterationTime(times.addSubject(subject) / 1000);
+        const Stopwatch anchor;
+        {
+            const Bytes plaintext = rawOpen(rawRead(rawPath));
+            rapidjson::Document document;
+            document.Parse(reinterpret_cast<const char*>(plaintext.data()), plaintext.size());
+            if (document.HasParseError()) {
+                state.SkipWithError("anchor parse failed");
+                return;
+            }
+            benchmark::DoNotOptimize(document);
+        }
+        times.addAnchor(anchor);
     }
+    times.report(state);
 }
 
-void BM_RawReadAndOpen(benchmark::State& state) {
+// Keeps the saver's job until the bench runs it, outside the timed part.
+class HeldWorker final : public BackgroundWorking {
+public:
+    void perform(std::function<std::function<void()>()> job) override { job_ = std::move(job); }
+    std::function<void()> runJob() { return std::exchange(job_, nullptr)(); }
+
+private:
+    std::function<std::function<void()>()> job_;
+};
+
+// What one change costs the main loop now: the snapshot, the key and handing the write over
+// (subject), then the write's answer; against the 16 ms of a frame and the whole save that
+// used to run there (anchor).
+void BM_PersistMainLoopBlock(benchmark::State& state) {
     Fixture fixture(static_cast<std::size_t>(state.range(0)));
-    const auto path = fixture.dir.path() / "raw.vault";
-    rawAtomicWrite(path, rawSeal(json::encodeAppData(fixture.data)));
+    auto worker = std::make_shared<HeldWorker>();
+    int failures = 0;
+    VaultSaver saver(fixture.store, worker,
+                     {[&]() -> const AppData& { return fixture.data; },
+                      [&](const VaultSaver::Result& saved) { failures += saved ? 0 : 1; }});
+    SideBySide times;
+    std::vector<double> answers;
     for (auto _ : state) {
-        auto plaintext = rawOpen(rawRead(path));
-        benchmark::DoNotOptimize(plaintext);
+        const Stopwatch subject;
+        saver.requestSave();
+        state.SetIterationTime(times.addSubject(subject) / 1000);
+        auto answer = worker->runJob();
+        const Stopwatch answering;
+        answer();
+        answers.push_back(answering.wallMs());
+        const Stopwatch anchor;
+        if (!fixture.store.save(fixture.data)) {
+            ++failures;
+        }
+        times.addAnchor(anchor);
     }
+    if (failures != 0) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    times.report(state);
+    state.counters["answer_ms"] = median(answers);
+    state.counters["frame_ms"] = 16;
+    state.counters["block_per_frame"] = median(times.subject) / 16;
 }
 
-BENCHMARK(BM_VaultSave)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawSealAndAtomicWrite)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_VaultLoad)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawReadAndOpen)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(500)->Arg(5000)->Iterations(rounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_VaultSaveVsSealAndWrite)->Apply(sizes);
+BENCHMARK(BM_VaultLoadVsReadOpenParse)->Apply(sizes);
+BENCHMARK(BM_PersistMainLoopBlock)->Apply(sizes);
 
 } // namespace
 } // namespace penwright

@@ -16,6 +16,12 @@ AppModel::AppModel(AppEnvironment environment)
                    scheduler_, env_.systemSettings, env_.relauncher),
       authenticator_(env_.ownerAuthentication, env_.sessionEvents), launchAtLogin_(env_.loginItems),
       store_(env_.vaultFile, env_.keyProvider, scheduler_),
+      saver_(store_, env_.vaultWorker,
+             {[this]() -> const AppData& {
+                  errorTextsAtSave_ = errorTexts_;
+                  return data_;
+              },
+              [this](const VaultSaver::Result& saved) { saveFinished(saved); }}),
       clipboardMonitor_(std::make_shared<ClipboardMonitor>(
           env_.services.pasteboard, env_.services.workspace, scheduler_, clipboardPollInterval)),
       history_(data_, [this] { persist(); }), engine_(env_.services, clipboardMonitor_),
@@ -37,6 +43,9 @@ AppModel::AppModel(AppEnvironment environment)
 }
 
 AppModel::~AppModel() {
+    // What was asked to be saved reaches the disk; nobody is told any more how it went.
+    closing_ = true;
+    saver_.flush();
     // Tasks may hold references into members; end them before the members go.
     cancelAutomaticFill();
     if (unlockTask_) {
@@ -117,6 +126,7 @@ void AppModel::stop() {
     stopBackgroundWatching();
     hotKey_.unregister();
     persist();
+    saver_.flush(); // quitting waits for the newest data to be on disk
     started_ = false;
 }
 
@@ -183,6 +193,7 @@ void AppModel::applyLaunchAtLogin() {
     const auto result = launchAtLogin_.setEnabled(data_.settings.launchAtLogin);
     if (!result) {
         storeError_ = "Launch at login could not be changed: " + result.error();
+        ++errorTexts_;
         notify(ModelChange::storeError);
     }
 }
@@ -217,6 +228,7 @@ void AppModel::eraseAllLocalData() {
     stopBackgroundWatching();
     cancelAutomaticFill();
     (void)launchAtLogin_.setEnabled(false); // a failure here does not stop the erase
+    saver_.cancelPending(); // a write landing after the erase would bring the vault back
     const auto destroyed = store_.destroy();
     if (!destroyed) {
         setStoreErrors("Local data could not be fully erased: " + destroyed.error().description());
@@ -316,6 +328,7 @@ void AppModel::setStoreFailure(const VaultError& error) {
 
 void AppModel::setStoreErrors(std::optional<std::string> error, bool keyringLocked) {
     keyringLocked_ = keyringLocked;
+    ++errorTexts_;
     storeError_ = error;
     vaultError_ = std::move(error);
     notify(ModelChange::storeError);
@@ -326,13 +339,19 @@ void AppModel::persist() {
     if (!storeCanWrite_) {
         return; // never overwrite a vault that could not be read
     }
-    const auto saved = store_.save(data_);
-    if (saved) {
-        if (storeError_ || vaultError_) {
-            setStoreErrors(std::nullopt);
-        }
-    } else {
+    saver_.requestSave();
+}
+
+void AppModel::saveFinished(const VaultSaver::Result& saved) {
+    if (closing_) {
+        return;
+    }
+    if (!saved) {
         setStoreFailure(saved.error());
+    } else if ((storeError_ || vaultError_) && errorTexts_ == errorTextsAtSave_) {
+        // Only a save started after the failure clears it: one that began earlier does not
+        // speak for the change that failed meanwhile (a launch-at-login failure after a save).
+        setStoreErrors(std::nullopt);
     }
 }
 

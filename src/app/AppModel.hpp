@@ -13,6 +13,7 @@
 #include "app/SessionEventsObserving.hpp"
 #include "app/ShellPresenting.hpp"
 #include "app/SystemSettingsOpening.hpp"
+#include "app/VaultSaver.hpp"
 #include "clipboard/ClipboardHistory.hpp"
 #include "clipboard/ClipboardMonitor.hpp"
 #include "fields/AXFocusWatcher.hpp"
@@ -55,6 +56,8 @@ struct AppEnvironment {
     std::optional<std::filesystem::path> vaultFile;         // default location when absent
     std::optional<std::filesystem::path> legacyProfileFile; // default location when absent
     UpdateSetup updates;                                    // none: the updater stays inert
+    // Encodes, seals and writes the vault off the main loop; none: each save is written at once.
+    std::shared_ptr<BackgroundWorking> vaultWorker;
 };
 
 // The one long-lived object that owns Penwright's state and wires every part together. Views
@@ -111,6 +114,8 @@ public:
     FillToastController& toast() { return toast_; }
     UpdateController& updateController() { return updateController_; }
     const SecureAppDataStore& store() const { return store_; }
+    // A save is being written off the main loop, or is due after the one being written.
+    bool isSaving() const { return saver_.isWriting() || saver_.hasPendingSave(); }
 
     // ---- lifecycle ----
     void start();
@@ -180,6 +185,7 @@ public:
 
 private:
     void persist();
+    void saveFinished(const VaultSaver::Result& saved);
     void applyLaunchAtLogin();
     void handle(const FillOutcome& outcome);
     void migrateLegacyProfileIfNeeded();
@@ -217,6 +223,9 @@ private:
     SessionAuthenticator authenticator_;
     LaunchAtLoginController launchAtLogin_;
     SecureAppDataStore store_;
+    VaultSaver saver_;
+    std::uint64_t errorTexts_ = 0;       // counts the times the error texts were set
+    std::uint64_t errorTextsAtSave_ = 0; // that count when the last write started
     std::shared_ptr<ClipboardMonitor> clipboardMonitor_;
     ClipboardHistory history_;
     AutofillEngine engine_;
@@ -227,6 +236,7 @@ private:
 
     ScopedTimer focusTimer_;
     bool started_ = false;
+    bool closing_ = false;
     bool storeCanWrite_ = true;
     bool keyringLocked_ = false;
     std::shared_ptr<Cancellation> unlockTask_;

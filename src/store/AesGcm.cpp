@@ -38,6 +38,31 @@ bool updateInChunks(EVP_CIPHER_CTX* context, Update update, const std::uint8_t* 
 
 } // namespace
 
+bool sealInPlace(std::span<const std::uint8_t> key, std::span<std::uint8_t> buffer) {
+    if (key.size() != keySize || buffer.size() < overhead) {
+        return false;
+    }
+    std::uint8_t* nonce = buffer.data();
+    std::uint8_t* text = nonce + nonceSize;
+    const std::size_t textSize = buffer.size() - overhead;
+    std::uint8_t* tag = text + textSize;
+    if (RAND_bytes(nonce, static_cast<int>(nonceSize)) != 1) {
+        return false;
+    }
+    Context context(EVP_CIPHER_CTX_new());
+    int finalLength = 0;
+    // GCM encrypts in place when input and output are the same bytes.
+    return context &&
+           EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+           EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonceSize),
+                               nullptr) == 1 &&
+           EVP_EncryptInit_ex(context.get(), nullptr, nullptr, key.data(), nonce) == 1 &&
+           updateInChunks(context.get(), EVP_EncryptUpdate, text, textSize, text) &&
+           EVP_EncryptFinal_ex(context.get(), tag, &finalLength) == 1 && finalLength == 0 &&
+           EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tagSize),
+                               tag) == 1;
+}
+
 std::optional<std::vector<std::uint8_t>> seal(std::span<const std::uint8_t> key,
                                               std::span<const std::uint8_t> plaintext,
                                               std::span<const std::uint8_t> prefix) {
@@ -46,32 +71,17 @@ std::optional<std::vector<std::uint8_t>> seal(std::span<const std::uint8_t> key,
     }
     std::vector<std::uint8_t> out(prefix.size() + overhead + plaintext.size());
     std::copy(prefix.begin(), prefix.end(), out.begin());
-    std::uint8_t* nonce = out.data() + prefix.size();
-    std::uint8_t* ciphertext = nonce + nonceSize;
-    std::uint8_t* tag = ciphertext + plaintext.size();
-
-    if (RAND_bytes(nonce, static_cast<int>(nonceSize)) != 1) {
-        return std::nullopt;
-    }
-    Context context(EVP_CIPHER_CTX_new());
-    int finalLength = 0;
-    if (!context ||
-        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonceSize),
-                            nullptr) != 1 ||
-        EVP_EncryptInit_ex(context.get(), nullptr, nullptr, key.data(), nonce) != 1 ||
-        !updateInChunks(context.get(), EVP_EncryptUpdate, plaintext.data(), plaintext.size(),
-                        ciphertext) ||
-        EVP_EncryptFinal_ex(context.get(), tag, &finalLength) != 1 || finalLength != 0 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tagSize), tag) !=
-            1) {
+    std::copy(plaintext.begin(), plaintext.end(),
+              out.begin() + static_cast<std::ptrdiff_t>(prefix.size() + nonceSize));
+    if (!sealInPlace(key, std::span(out).subspan(prefix.size()))) {
         return std::nullopt;
     }
     return out;
 }
 
 std::optional<std::vector<std::uint8_t>> open(std::span<const std::uint8_t> key,
-                                              std::span<const std::uint8_t> sealed) {
+                                              std::span<const std::uint8_t> sealed,
+                                              std::size_t zeroTail) {
     if (key.size() != keySize || sealed.size() < overhead) {
         return std::nullopt;
     }
@@ -82,7 +92,7 @@ std::optional<std::vector<std::uint8_t>> open(std::span<const std::uint8_t> key,
     std::uint8_t tag[tagSize];
     std::copy_n(ciphertext + ciphertextSize, tagSize, tag);
 
-    std::vector<std::uint8_t> plaintext(ciphertextSize);
+    std::vector<std::uint8_t> plaintext(ciphertextSize + zeroTail);
     Context context(EVP_CIPHER_CTX_new());
     int finalLength = 0;
     const bool ok =

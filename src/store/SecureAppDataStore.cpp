@@ -18,10 +18,6 @@ namespace {
 
 constexpr const char* vaultFileName = "Penwright.vault";
 
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
 // Wipes a buffer of plaintext when it goes out of scope, whichever way the call ends.
 template <class Buffer>
 struct WipeOnExit {
@@ -96,14 +92,15 @@ Expected<AppData, VaultError> SecureAppDataStore::load() const {
         return unexpected(key.error());
     }
     const auto sealed = std::span<const std::uint8_t>(*file).subspan(magic.size());
-    auto plaintext = aesgcm::open(key->span(), sealed);
+    // One zero byte after the text: it is parsed where it was decrypted, and wiped afterwards.
+    auto plaintext = aesgcm::open(key->span(), sealed, 1);
     if (!plaintext) {
         return unexpected(VaultError(SecureStoreError::corruptEnvelope()));
     }
     WipeOnExit<std::vector<std::uint8_t>> wipe{*plaintext};
     const Instant now = clock_.now();
-    auto decoded = json::decodeAppData(
-        std::string_view(reinterpret_cast<const char*>(plaintext->data()), plaintext->size()), now);
+    auto decoded = json::decodeAppDataInPlace(
+        std::span<char>(reinterpret_cast<char*>(plaintext->data()), plaintext->size() - 1), now);
     if (!decoded) {
         return unexpected(VaultError(decoded.error()));
     }
@@ -115,18 +112,32 @@ Expected<Done, VaultError> SecureAppDataStore::save(const AppData& data) const {
     if (auto prepared = prepareDirectory(fileURL_); !prepared) {
         return unexpected(VaultError(prepared.error()));
     }
-    std::string payload = json::encodeAppData(data);
-    WipeOnExit<std::string> wipe{payload};
     auto key = checkedKey();
     if (!key) {
         return unexpected(key.error());
     }
-    const auto sealed = aesgcm::seal(key->span(), bytesOf(payload), magic);
-    if (!sealed) {
+    return save(data, *key);
+}
+
+Expected<Done, VaultError> SecureAppDataStore::save(const AppData& data,
+                                                    const SecureBytes& key) const {
+    if (auto prepared = prepareDirectory(fileURL_); !prepared) {
+        return unexpected(VaultError(prepared.error()));
+    }
+    // Header, nonce, text and tag in one buffer, the text sealed where it was written: no
+    // copy of it is made, and the buffer wipes itself.
+    json::StringBuffer buffer;
+    std::copy(magic.begin(), magic.end(), buffer.Push(magic.size() + aesgcm::nonceSize));
+    json::encodeAppData(data, buffer);
+    buffer.Push(aesgcm::tagSize);
+    // GetString() adds the terminator it needs; the bytes are ours to change.
+    const std::span file(reinterpret_cast<std::uint8_t*>(const_cast<char*>(buffer.GetString())),
+                         buffer.GetSize());
+    if (!aesgcm::sealInPlace(key.span(), file.subspan(magic.size()))) {
         return unexpected(VaultError(SecureStoreError::corruptEnvelope()));
     }
     // Created 0600 from the start, so no separate permission step is needed afterwards.
-    if (auto written = writeFileAtomically(fileURL_, *sealed, 0600); !written) {
+    if (auto written = writeFileAtomically(fileURL_, file, 0600); !written) {
         return unexpected(VaultError(written.error()));
     }
     return Done{};

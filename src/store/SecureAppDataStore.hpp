@@ -36,6 +36,12 @@ public:
     // Replaces the file as a whole; on failure the previous file stays as it was.
     Expected<Done, VaultError> save(const AppData& data) const;
 
+    // The two halves of save(), for a save whose key is fetched on the main loop and whose
+    // encoding, sealing and writing run on a worker. The second touches no member but the file
+    // name, so any thread may call it while the store lives.
+    Expected<SecureBytes, VaultError> writingKey() const { return checkedKey(); }
+    Expected<Done, VaultError> save(const AppData& data, const SecureBytes& key) const;
+
     // Removes the file and, when the provider can delete keys, the key.
     Expected<Done, VaultError> destroy() const;
 

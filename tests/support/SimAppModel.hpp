@@ -36,7 +36,7 @@ struct SimAppModel {
         model = std::make_unique<AppModel>(AppEnvironment{
             desktop.services(), hotKey, contacts, owner, sessionEvents, loginItems, systemSettings,
             relaunch, shell, toast, picker, [this] { return screenCaptureAllowed; }, keyProvider,
-            vaultPath(), dir / "personal-profile.json"});
+            vaultPath(), dir / "personal-profile.json", UpdateSetup{}, vaultWorker});
         return *model;
     }
     // Onboarded and started, with an e-mail address in the personal profile.
@@ -67,6 +67,8 @@ struct SimAppModel {
     RecordingPicker picker;
     std::shared_ptr<EncryptionKeyProviding> keyProvider =
         std::make_shared<FixedKeyProvider>(vaultKey);
+    // None: every save is written at once.
+    std::shared_ptr<BackgroundWorking> vaultWorker;
     std::unique_ptr<AppModel> model;
 };
 

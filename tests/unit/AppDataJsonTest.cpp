@@ -207,6 +207,12 @@ TEST_P(AppDataJsonFailure, FailsAsAWholeNamingThePath) {
     ASSERT_FALSE(decoded) << c.what;
     EXPECT_NE(decoded.error().message.find(c.expectedPath), std::string::npos)
         << c.what << ": " << decoded.error().message;
+
+    std::string text = c.json; // its terminator follows the text
+    const auto inPlace =
+        json::decodeAppDataInPlace(std::span(text.data(), text.size()), readingTime);
+    ASSERT_FALSE(inPlace) << c.what;
+    EXPECT_EQ(inPlace.error().message, decoded.error().message) << c.what;
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -219,6 +225,88 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 }
 
 const std::string good = json::encodeAppData(sampleData());
+
+TEST(AppDataJson, InPlaceDecodingReadsWhatTheCopyingOneReads) {
+    std::string text = good;
+    const auto inPlace =
+        json::decodeAppDataInPlace(std::span(text.data(), text.size()), readingTime);
+    ASSERT_TRUE(inPlace);
+    EXPECT_TRUE(*inPlace == decodeOrFail(good));
+    EXPECT_EQ(json::encodeAppData(*inPlace), good);
+}
+
+// Well-formed UTF-8 at its edges, and the forms just past them, inside a string of the vault.
+TEST(AppDataJson, InPlaceDecodingJudgesUtf8AsTheCopyingOne) {
+    const struct {
+        const char* bytes;
+        bool valid;
+    } cases[] = {
+        {"\x7F", true},
+        {"\xC2\x80", true},
+        {"\xDF\xBF", true},
+        {"\xE0\xA0\x80", true},
+        {"\xED\x9F\xBF", true},
+        {"\xEE\x80\x80", true},
+        {"\xEF\xBF\xBF", true},
+        {"\xF0\x90\x80\x80", true},
+        {"\xF4\x8F\xBF\xBF", true},
+        {"\x80", false},
+        {"\xC0\x80", false},
+        {"\xC1\xBF", false},
+        {"\xC2", false},
+        {"\xC2\x7F", false},
+        {"\xE0\x9F\xBF", false},
+        {"\xED\xA0\x80", false},
+        {"\xE1\x80", false},
+        {"\xF0\x8F\xBF\xBF", false},
+        {"\xF4\x90\x80\x80", false},
+        {"\xF5\x80\x80\x80", false},
+        {"\xFF", false},
+    };
+    for (const auto& c : cases) {
+        // Placed past the first word and before one, so that both scanning paths meet it.
+        const std::string json = replaced(
+            good, "\"plain\"", "\"plain text " + std::string(c.bytes) + " and more than a word\"");
+        const auto copied = json::decodeAppData(json, readingTime);
+        std::string text = json;
+        const auto inPlace =
+            json::decodeAppDataInPlace(std::span(text.data(), text.size()), readingTime);
+        EXPECT_EQ(copied.hasValue(), c.valid) << "case " << (&c - cases);
+        ASSERT_EQ(inPlace.hasValue(), copied.hasValue()) << "case " << (&c - cases);
+        if (!copied) {
+            EXPECT_EQ(inPlace.error().message, copied.error().message) << "case " << (&c - cases);
+        } else {
+            EXPECT_TRUE(*inPlace == *copied) << "case " << (&c - cases);
+        }
+    }
+}
+
+// A byte-order mark, whole or in part, is passed over as the copying decoder's stream does.
+TEST(AppDataJson, InPlaceDecodingPassesOverAByteOrderMarkAsTheCopyingOne) {
+    for (const std::string prefix : {"\xEF\xBB\xBF", "\xEF", "\xBB\xBF", "\xBF", "\xEF\xBF"}) {
+        const std::string json = prefix + good;
+        const auto copied = json::decodeAppData(json, readingTime);
+        std::string text = json;
+        const auto inPlace =
+            json::decodeAppDataInPlace(std::span(text.data(), text.size()), readingTime);
+        ASSERT_EQ(inPlace.hasValue(), copied.hasValue()) << prefix.size();
+        if (!copied) {
+            EXPECT_EQ(inPlace.error().message, copied.error().message) << prefix.size();
+        }
+    }
+}
+
+TEST(AppDataJson, EncodingIntoABufferAppendsTheSameText) {
+    const AppData data = sampleData(); // its identifiers are random
+    const std::string text = json::encodeAppData(data);
+    json::StringBuffer buffer;
+    buffer.Put('x');
+    json::encodeAppData(data, buffer);
+    const std::string written(buffer.GetString(), buffer.GetSize());
+    ASSERT_EQ(written.size(), text.size() + 1);
+    EXPECT_EQ(written[0], 'x');
+    EXPECT_TRUE(written.compare(1, std::string::npos, text) == 0) << "same bytes";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppDataJsonFailure,

@@ -331,11 +331,40 @@ AppData readAppData(const Value& o, const Path& path, Instant readingTime) {
     return d;
 }
 
-} // namespace
+// A little more than the text will take: the strings' lengths and each record's fixed part.
+std::size_t estimatedSize(const AppData& d) {
+    constexpr std::size_t perRecord = 400; // keys, identifiers, dates, flags
+    std::size_t size = 4096 + perRecord * (d.activity.size() + d.learnedMappings.size());
+    for (const ClipboardEntry& e : d.clipboard) {
+        size += perRecord + e.originalText.size() + e.originalText.size() / 8;
+        size += e.richText ? e.richText->size() * 4 / 3 + 4 : 0;
+        size += e.sourceApplicationName ? e.sourceApplicationName->size() : 0;
+        size += e.sourceBundleIdentifier ? e.sourceBundleIdentifier->size() : 0;
+        for (const SemanticValue& v : e.values) {
+            size += 160 + v.value.size() + v.value.size() / 8;
+        }
+    }
+    for (const UserProfile& p : d.profiles) {
+        size += perRecord;
+        for (const auto& [type, text] : p.values) {
+            size += 40 + text.size() + text.size() / 8;
+        }
+        for (const auto& [label, text] : p.customValues) {
+            size += 8 + label.size() + text.size() + text.size() / 8;
+        }
+    }
+    for (const ActivityRecord& r : d.activity) {
+        size += r.result.size() + (r.applicationName ? r.applicationName->size() : 0);
+    }
+    for (const LearnedMapping& m : d.learnedMappings) {
+        size += m.normalizedHint.size() +
+                (m.applicationBundleIdentifier ? m.applicationBundleIdentifier->size() : 0) +
+                (m.customValueKey ? m.customValueKey->size() : 0);
+    }
+    return size;
+}
 
-std::string encodeAppData(const AppData& d) {
-    StringBuffer buffer;
-    Writer w(buffer);
+void writeAppData(Writer& w, const AppData& d) {
     w.StartObject();
     writeKey(w, "activeProfileID");
     writeUuid(w, d.activeProfileID);
@@ -354,7 +383,20 @@ std::string encodeAppData(const AppData& d) {
     writeKey(w, "settings");
     writeSettings(w, d.settings);
     w.EndObject();
+}
+
+} // namespace
+
+std::string encodeAppData(const AppData& d) {
+    StringBuffer buffer;
+    encodeAppData(d, buffer);
     return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void encodeAppData(const AppData& d, StringBuffer& out) {
+    out.Reserve(out.GetSize() + estimatedSize(d));
+    Writer w(out);
+    writeAppData(w, d);
 }
 
 std::string encodeClipboardEntry(const ClipboardEntry& entry) {
@@ -367,6 +409,18 @@ std::string encodeClipboardEntry(const ClipboardEntry& entry) {
 Expected<AppData, DecodingError> decodeAppData(std::string_view text, Instant readingTime) {
     Document document;
     if (auto error = parseDocument(document, text)) {
+        return unexpected(DecodingError{std::move(*error)});
+    }
+    try {
+        return readAppData(document, Path{}, readingTime);
+    } catch (const DecodeFailure& failure) {
+        return unexpected(DecodingError{failure.message});
+    }
+}
+
+Expected<AppData, DecodingError> decodeAppDataInPlace(std::span<char> text, Instant readingTime) {
+    Document document;
+    if (auto error = parseDocumentInPlace(document, text)) {
         return unexpected(DecodingError{std::move(*error)});
     }
     try {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
@@ -103,16 +104,18 @@ const char* typeName(const Value& value) {
 
 } // namespace
 
-std::optional<std::string> parseDocument(Document& document, std::string_view text) {
+namespace {
+
+template <unsigned flags, bool validate = true, class Input>
+std::optional<std::string> parseWith(Document& document, Input& input) {
+    constexpr unsigned validation = validate ? rapidjson::kParseValidateEncodingFlag : 0;
     rapidjson::ParseResult result;
     auto parse = [&](Document& target) {
-        rapidjson::MemoryStream stream(text.data(), text.size());
-        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(stream);
         ExactNumbers handler{target};
         // The reader's own stack holds pieces of the text too: it wipes them as well.
-        result = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, WipingAllocator>()
-                     .Parse<rapidjson::kParseValidateEncodingFlag |
-                            rapidjson::kParseNumbersAsStringsFlag>(input, handler);
+        result =
+            rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, WipingAllocator>()
+                .Parse<flags | validation | rapidjson::kParseNumbersAsStringsFlag>(input, handler);
         return !result.IsError();
     };
     document.Populate(parse);
@@ -121,6 +124,84 @@ std::optional<std::string> parseDocument(Document& document, std::string_view te
                rapidjson::GetParseError_En(result.Code());
     }
     return std::nullopt;
+}
+
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF), skipping ASCII a word at a time.
+bool isValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while (p != end) {
+        if (end - p >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned low = 0x80;
+        unsigned high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high) {
+            return false;
+        }
+        for (std::size_t i = 2; i < length; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF) {
+                return false;
+            }
+        }
+        p += length;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> parseDocument(Document& document, std::string_view text) {
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(stream);
+    return parseWith<rapidjson::kParseNoFlags>(document, input);
+}
+
+std::optional<std::string> parseDocumentInPlace(Document& document, std::span<char> text) {
+    const std::string_view whole(text.data(), text.size());
+    // A byte-order mark is passed over byte by byte, as the copying parse's stream does.
+    std::size_t skipped = 0;
+    for (const unsigned mark : {0xEFu, 0xBBu, 0xBFu}) {
+        if (skipped < whole.size() && static_cast<unsigned char>(whole[skipped]) == mark) {
+            ++skipped;
+        }
+    }
+    // RapidJSON checks the encoding a byte at a time, and its in-place stream reads past the
+    // terminator on a sequence cut short. Text valid as a whole needs no check; other text
+    // (which fails, or lies past a NUL that ends the document) takes the copying parse.
+    if (!isValidUtf8(whole.substr(skipped))) {
+        return parseDocument(document, whole);
+    }
+    rapidjson::InsituStringStream input(text.data());
+    for (std::size_t i = 0; i < skipped; ++i) {
+        input.Take();
+    }
+    return parseWith<rapidjson::kParseInsituFlag, false>(document, input);
 }
 
 const Value& requireObject(const Value& value, const Path& path) {
@@ -156,10 +237,15 @@ const Value* optionalMember(const Value& object, std::string_view key) {
 }
 
 std::string readString(const Value& value, const Path& path) {
+    const std::string_view text = readStringView(value, path);
+    return std::string(text);
+}
+
+std::string_view readStringView(const Value& value, const Path& path) {
     if (!value.IsString()) {
         wrongType(value, path, "a string");
     }
-    return std::string(value.GetString(), value.GetStringLength());
+    return {value.GetString(), value.GetStringLength()};
 }
 
 bool readBool(const Value& value, const Path& path) {
@@ -194,7 +280,7 @@ Instant readInstant(const Value& value, const Path& path) {
 }
 
 Uuid readUuid(const Value& value, const Path& path) {
-    const std::string text = readString(value, path);
+    const std::string_view text = readStringView(value, path);
     if (auto id = Uuid::parse(text)) {
         return *id;
     }
@@ -202,7 +288,7 @@ Uuid readUuid(const Value& value, const Path& path) {
 }
 
 std::vector<std::uint8_t> readBase64(const Value& value, const Path& path) {
-    const std::string text = readString(value, path);
+    const std::string_view text = readStringView(value, path);
     if (auto bytes = base64::decode(text)) {
         return std::move(*bytes);
     }

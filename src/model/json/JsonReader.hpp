@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <rapidjson/document.h>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,9 @@ struct Path {
 // reads them, but by std::from_chars: that mode in RapidJSON 1.1.0 computes clz(0), which is
 // undefined, on a zero with a large exponent ("0e60").
 std::optional<std::string> parseDocument(Document& document, std::string_view text);
+// The same, in place: the document's strings are unescaped inside `text` and point there, so
+// `text` must outlive the document; text[text.size()] must be '\0'.
+std::optional<std::string> parseDocumentInPlace(Document& document, std::span<char> text);
 
 const Value& requireObject(const Value& value, const Path& path);
 const Value& requireArray(const Value& value, const Path& path);
@@ -54,13 +58,17 @@ Instant readInstant(const Value& value, const Path& path);
 Uuid readUuid(const Value& value, const Path& path);
 std::vector<std::uint8_t> readBase64(const Value& value, const Path& path);
 
+// The string in place, valid while the document is.
+std::string_view readStringView(const Value& value, const Path& path);
+
 template <class E>
 E readEnum(const Value& value, const Path& path) {
-    const std::string raw = readString(value, path);
+    const std::string_view raw = readStringView(value, path);
     if (auto parsed = enumFromRawValue<E>(raw)) {
         return *parsed;
     }
-    fail(path, "unknown " + std::string(EnumCases<E>::typeName) + " value \"" + raw + "\"");
+    fail(path,
+         "unknown " + std::string(EnumCases<E>::typeName) + " value \"" + std::string(raw) + "\"");
 }
 
 // Reads member `key` with `reader` when present; absent otherwise.

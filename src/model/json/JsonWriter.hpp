@@ -14,7 +14,18 @@
 // Writing helpers for the stored JSON form. Callers emit object keys in sorted (byte) order.
 namespace penwright::json {
 
-using Writer = rapidjson::Writer<StringBuffer>;
+// RapidJSON's writer whose strings are written in runs: the vault's plaintext is mostly long
+// texts with nothing to escape, which RapidJSON copies a byte at a time.
+class Writer : public rapidjson::Writer<StringBuffer> {
+    using Base = rapidjson::Writer<StringBuffer>;
+
+public:
+    using Base::Base;
+
+    // The same bytes as String(): '"', '\\' and control characters escaped, everything else
+    // (UTF-8 included) as it is.
+    void string(std::string_view text);
+};
 
 void writeKey(Writer& writer, std::string_view key);
 void writeString(Writer& writer, std::string_view text);

@@ -123,6 +123,10 @@ struct Desktop {
     // Downloads and checks of releases, off the main loop.
     std::shared_ptr<linux_platform::WorkerThread> updateWorker =
         std::make_shared<linux_platform::WorkerThread>(scheduler);
+    // Vault writes, off the main loop and never queued behind a download. Quitting waits for
+    // the last one (AppModel::stop()).
+    std::shared_ptr<linux_platform::WorkerThread> vaultWorker =
+        std::make_shared<linux_platform::WorkerThread>(scheduler);
 };
 
 // The windows the model drives and the views over it.
@@ -196,7 +200,8 @@ int PenwrightApp::run(const Options& options) {
         [&desktop] { return !waylandSession() && desktop.screen.canCapture(); },
         std::make_shared<KeychainKeyProvider>(), std::nullopt, std::nullopt,
         releaseUpdates(
-            desktop.updateWorker, [&desktop] { desktop.relauncher.terminate(); }, dataDirectory)});
+            desktop.updateWorker, [&desktop] { desktop.relauncher.terminate(); }, dataDirectory),
+        desktop.vaultWorker});
     ModelSignals signals(model);
     // A locked keyring: its own prompt, then the vault; the window waits for neither.
     model.retryVaultLoad();
