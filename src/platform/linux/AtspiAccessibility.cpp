@@ -157,7 +157,9 @@ void AtspiAccessibility::dispatch(const AtspiEvent& event) {
         focusTracker_.handle(event);
     }
     const bool layoutChange = type.starts_with("object:children-changed");
-    if (layoutChange) {
+    // Qt 6 reports a control added to a shown window only as shown, not as a new child.
+    if (layoutChange || type == "object:state-changed:showing" ||
+        type == "object:state-changed:visible") {
         tree_.forget();
     }
     if (observers_->entries.empty() ||

@@ -15,9 +15,10 @@ namespace penwright::linux_platform {
 // The shape of the trees read lately: each object's parent, its children and its place among
 // them. Between two focus changes in one window the inspection walks the same siblings again;
 // each of these reads is a round trip to the application, so they come from here while nothing
-// has changed. Toolkits report every change of shape (children added or removed) before the
-// focus change that may follow it, and any such report empties the cache (`forget`); so does
-// age, for a process that stops running its loop and hears nothing.
+// has changed. Toolkits report a change of shape (children added or removed, a control shown
+// or hidden: Qt 6 reports a control added to a shown window only as shown) before the focus
+// change that may follow it, and any such report empties the cache (`forget`); so does age, for
+// a process that stops running its loop and hears nothing, or a report a toolkit leaves out.
 class AtspiTreeCache {
 public:
     static constexpr std::chrono::milliseconds defaultMaxAge{3000};
