@@ -218,13 +218,18 @@ void printTable(const char* title, const std::vector<Row>& rows, bool formTable)
         const Summary done = summarize(measured->fillDone);
         const Summary typing = summarize(measured->typing);
         const Summary xdotool = summarize(measured->xdotool);
-        std::printf("%-9s %9.1f %9.1f %9.1f | %9.1f %9.1f %9.1fx | %9.1f %9.1fx | %9.1f | "
-                    "%zu/%d %zu/%d %zu/%d\n",
-                    row.target.c_str(), fill.median, fill.p90, done.median, typing.median,
-                    typing.p90, ratio(typing, fill), xdotool.median, ratio(xdotool, fill),
-                    summarize(measured->readBack).median, measured->fill.size(), measured->rounds,
-                    measured->typing.size(), measured->rounds, measured->xdotool.size(),
-                    formTable ? 0 : measured->rounds);
+        // Form fills are typed with XTest only.
+        char xdotoolColumns[40] = "        -          -";
+        if (!measured->xdotool.empty()) {
+            std::snprintf(xdotoolColumns, sizeof xdotoolColumns, "%9.1f %9.1fx", xdotool.median,
+                          ratio(xdotool, fill));
+        }
+        std::printf(
+            "%-9s %9.1f %9.1f %9.1f | %9.1f %9.1f %9.1fx | %s | %9.1f | %zu/%d %zu/%d %zu/%d\n",
+            row.target.c_str(), fill.median, fill.p90, done.median, typing.median, typing.p90,
+            ratio(typing, fill), xdotoolColumns, summarize(measured->readBack).median,
+            measured->fill.size(), measured->rounds, measured->typing.size(), measured->rounds,
+            measured->xdotool.size(), formTable ? 0 : measured->rounds);
     }
 }
 

@@ -89,11 +89,11 @@ public:
     ProcessId ownProcessId() const { return ownProcessId_; }
     // The processes whose applications are on the accessibility bus now (this one included).
     std::set<ProcessId> accessibleProcesses();
-    // Which process the window system has in front (X11Workspace::frontmostProcessId): the
-    // focused control is looked for there, whatever stale focus other toolkits still report.
     // How long the shape of a tree, once read, is trusted while no application reports a change
     // (AtspiTreeCache).
     void setTreeCacheAge(std::chrono::milliseconds age) { tree_.setMaxAge(age); }
+    // Which process the window system has in front (X11Workspace::frontmostProcessId): the
+    // focused control is looked for there, whatever stale focus other toolkits still report.
     void setFrontmostProcess(AtspiFocusTracker::FrontmostProcess frontmost) {
         focusTracker_.setFrontmostProcess(std::move(frontmost));
     }

@@ -24,8 +24,12 @@ public:
     static constexpr std::chrono::milliseconds defaultMaxAge{3000};
     // Bounds the memory of a huge tree (a browser's page); the cache starts over past it.
     static constexpr std::size_t maxObjects = 4000;
+    // The children of a longer list (a table's rows) are read each time.
+    static constexpr int maxKeptChildren = 1000;
 
-    void forget();
+    // libatspi may hand events over in the middle of a read, so this only marks the cache: it
+    // starts over at the next call, never under a read.
+    void forget() { stale_ = true; }
     void setMaxAge(std::chrono::milliseconds age) { maxAge_ = age; }
 
     // Reads as atspi_reads does when not known; null / absent on failure, never remembered.
@@ -42,11 +46,15 @@ private:
         std::optional<int> childCount;
         std::vector<Element> children; // null where not read yet
     };
+    // Empties the cache when it was forgotten, is too old or too big; only at the start of a call.
+    void refresh();
     Node& node(AtspiAccessible* object);
+    std::optional<int> countOf(Node& known, AtspiAccessible* parent);
 
     std::unordered_map<AtspiAccessible*, Node> nodes_;
     std::chrono::steady_clock::time_point since_;
     std::chrono::milliseconds maxAge_ = defaultMaxAge;
+    bool stale_ = false;
 };
 
 } // namespace penwright::linux_platform
