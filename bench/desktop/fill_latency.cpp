@@ -82,6 +82,14 @@ public:
             }
         }
         reportRoundTrips("inspection", rounds);
+        // The anchor: one round trip to the form (the field's extents), in the same run.
+        std::vector<double> roundTrip;
+        for (int round = 0; round < rounds; ++round) {
+            const auto start = SteadyClock::now();
+            if (accessibility.frame(email)) {
+                roundTrip.push_back(millisecondsSince(start));
+            }
+        }
         for (int round = 0; round < rounds; ++round) {
             if (const auto ms = fillLatency(email)) {
                 fillToValue.push_back(*ms);
@@ -96,7 +104,8 @@ public:
             }
         }
         watcher.stop();
-        report(toolkit, focusToSnapshot, inspection, fillToValue, typing, xdotoolTyping, rounds);
+        report(toolkit, focusToSnapshot, inspection, roundTrip, fillToValue, typing, xdotoolTyping,
+               rounds);
         return true;
     }
 
@@ -192,11 +201,12 @@ private:
     }
 
     static void report(Toolkit toolkit, const std::vector<double>& focus,
-                       const std::vector<double>& inspection, const std::vector<double>& fill,
-                       const std::vector<double>& typing, const std::vector<double>& xdotool,
-                       int rounds) {
+                       const std::vector<double>& inspection, const std::vector<double>& roundTrip,
+                       const std::vector<double>& fill, const std::vector<double>& typing,
+                       const std::vector<double>& xdotool, int rounds) {
         const Summary f = summarize(focus);
         const Summary i = summarize(inspection);
+        const Summary r = summarize(roundTrip);
         const Summary w = summarize(fill);
         const Summary t = summarize(typing);
         const Summary x = summarize(xdotool);
@@ -204,6 +214,10 @@ private:
                     toolkitName(toolkit), f.median, f.p90, focus.size(), rounds);
         std::printf("%-4s  of which inspection median %6.2f ms  p90 %6.2f ms\n",
                     toolkitName(toolkit), i.median, i.p90);
+        std::printf("%-4s one round trip   median %6.3f ms  (anchor: snapshot %.0fx, inspection "
+                    "%.0fx)\n",
+                    toolkitName(toolkit), r.median, r.median > 0 ? f.median / r.median : 0,
+                    r.median > 0 ? i.median / r.median : 0);
         std::printf("%-4s fill->value      median %6.2f ms  p90 %6.2f ms  (%zu/%d)\n",
                     toolkitName(toolkit), w.median, w.p90, fill.size(), rounds);
         std::printf("%-4s XTest typing     median %6.2f ms  p90 %6.2f ms  (%zu runs)\n",
