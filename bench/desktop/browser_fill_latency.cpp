@@ -1,6 +1,7 @@
 // Fill against typing, side by side, in Firefox, Chromium and the Qt and GTK forms on the test
 // desktop. Single fill: the fill command until the application itself holds the 30-character
-// value in the e-mail field, beside typing the same value there with XTest at 25 ms a key.
+// value in the e-mail field, beside typing the same value there at 25 ms a key, with XTest and
+// with the `xdotool type` program.
 // Form fill (browsers): the form fill of form.html until the page holds every value, beside
 // typing them field by field with Tab between fields. Medians, since the machine is shared.
 //
@@ -13,6 +14,7 @@
 #include "LatencySummary.hpp"
 #include "desktop/support/WebFormFields.hpp"
 #include "desktop/support/XTestTyping.hpp"
+#include "desktop/support/XdotoolTyping.hpp"
 #include "platform/TaskScope.hpp"
 
 #include <algorithm>
@@ -32,7 +34,8 @@ using desktop_test::Toolkit;
 namespace {
 
 constexpr const char* singleValue = "jane.doe-smith@mail.example.io"; // 30 characters
-constexpr double keyPace = 0.025;
+constexpr int keyPaceMilliseconds = 25;
+constexpr double keyPace = keyPaceMilliseconds / 1000.0;
 // form.html's text inputs in tab order; those without a value are tabbed over.
 constexpr const char* tabOrder[] = {"email",    "phone",  "company",   "city",
                                     "password", "street", "postalCode"};
@@ -43,6 +46,7 @@ struct Measured {
     std::vector<double> fill;     // command until the application holds the value
     std::vector<double> fillDone; // command until the engine reports the outcome
     std::vector<double> typing;   // first key until the application holds the value
+    std::vector<double> xdotool;  // the same, typed by `xdotool type` (single fills only)
     std::vector<double> readBack; // one read of what the application holds
     int rounds = 0;
 };
@@ -73,8 +77,12 @@ public:
         for (int round = 0; round < rounds; ++round) {
             fillRound(target, measured, holds,
                       [&] { return desktop_.engine.fillFocusedField(sources, false, false); });
-            typingRound(target, measured, holds,
+            typingRound(target, measured.typing, holds,
                         [&] { desktop_test::typeText(desktop_.display(), singleValue, pace()); });
+            typingRound(target, measured.xdotool, holds, [&] {
+                desktop_test::xdotoolType(singleValue, keyPaceMilliseconds,
+                                          [this] { desktop_.runFor(0.001); });
+            });
         }
         measureReadBack(target, measured);
         return measured;
@@ -101,7 +109,7 @@ public:
         for (int round = 0; round < rounds; ++round) {
             fillRound(target, measured, holds,
                       [&] { return desktop_.engine.fillForm(sources, false); });
-            typingRound(target, measured, holds, [&] { typeForm(); });
+            typingRound(target, measured.typing, holds, [&] { typeForm(); });
         }
         measureReadBack(target, measured);
         return measured;
@@ -163,7 +171,7 @@ private:
         }
     }
 
-    void typingRound(FillTarget& target, Measured& measured,
+    void typingRound(FillTarget& target, std::vector<double>& typing,
                      const std::function<bool(const Values&)>& holds,
                      const std::function<void()>& type) {
         if (!target.prepare("email")) {
@@ -172,7 +180,7 @@ private:
         const auto start = SteadyClock::now();
         type();
         if (const auto held = whenHeld(target, start, holds)) {
-            measured.typing.push_back(*held);
+            typing.push_back(*held);
         }
     }
 
@@ -194,8 +202,9 @@ double ratio(const Summary& typing, const Summary& fill) {
 
 void printTable(const char* title, const std::vector<Row>& rows, bool formTable) {
     std::printf("\n%s\n", title);
-    std::printf("%-9s %9s %9s %9s | %9s %9s | %11s | %9s | %s\n", "target", "fill med", "p90",
-                "done med", "type med", "p90", "type/fill", "read med", "landed fill/type");
+    std::printf("%-9s %9s %9s %9s | %9s %9s %10s | %9s %10s | %9s | %s\n", "target", "fill med",
+                "p90", "done med", "type med", "p90", "type/fill", "xdo med", "xdo/fill",
+                "read med", "landed fill/type/xdo");
     for (const Row& row : rows) {
         const auto& measured = formTable ? row.form : row.single;
         if (!measured) {
@@ -208,11 +217,19 @@ void printTable(const char* title, const std::vector<Row>& rows, bool formTable)
         const Summary fill = summarize(measured->fill);
         const Summary done = summarize(measured->fillDone);
         const Summary typing = summarize(measured->typing);
-        std::printf("%-9s %9.1f %9.1f %9.1f | %9.1f %9.1f | %10.1fx | %9.1f | %zu/%d %zu/%d\n",
-                    row.target.c_str(), fill.median, fill.p90, done.median, typing.median,
-                    typing.p90, ratio(typing, fill), summarize(measured->readBack).median,
-                    measured->fill.size(), measured->rounds, measured->typing.size(),
-                    measured->rounds);
+        const Summary xdotool = summarize(measured->xdotool);
+        // Form fills are typed with XTest only.
+        char xdotoolColumns[40] = "        -          -";
+        if (!measured->xdotool.empty()) {
+            std::snprintf(xdotoolColumns, sizeof xdotoolColumns, "%9.1f %9.1fx", xdotool.median,
+                          ratio(xdotool, fill));
+        }
+        std::printf(
+            "%-9s %9.1f %9.1f %9.1f | %9.1f %9.1f %9.1fx | %s | %9.1f | %zu/%d %zu/%d %zu/%d\n",
+            row.target.c_str(), fill.median, fill.p90, done.median, typing.median, typing.p90,
+            ratio(typing, fill), xdotoolColumns, summarize(measured->readBack).median,
+            measured->fill.size(), measured->rounds, measured->typing.size(), measured->rounds,
+            measured->xdotool.size(), formTable ? 0 : measured->rounds);
     }
 }
 
@@ -260,8 +277,8 @@ int main(int argc, char** argv) {
                 manager != nullptr && *manager != '\0' ? manager : "none");
     char title[200];
     std::snprintf(title, sizeof title,
-                  "Single fill: e-mail field, 30 characters, %d rounds; typing with XTest, "
-                  "25 ms a key",
+                  "Single fill: e-mail field, 30 characters, %d rounds; typing with XTest and "
+                  "with xdotool (xdo), 25 ms a key",
                   rounds);
     printTable(title, rows, false);
     std::snprintf(title, sizeof title,

@@ -1,14 +1,20 @@
 // Latency of the two moments a user waits for, on the headless test desktop against the Qt and
 // GTK form applications: focus change → published field snapshot, and fill command → value in
-// the field. Beside them, typing the same 30-character value with XTest at 25 ms per key.
+// the field. Beside them, typing the same 30-character value at 25 ms per key, with XTest and
+// with the `xdotool type` program.
 //
 //   tests/desktop/session.sh build/release/tests/penwright_desktop_bench [ROUNDS]
+//
+// With tests/libpenwright_round_trips.so preloaded, it also prints the D-Bus round trips of the
+// focus rounds and of the inspection rounds, per round.
 
 #include "FillTargets.hpp"
 #include "LatencySummary.hpp"
+#include "RoundTrips.hpp"
 #include "desktop/FormApp.hpp"
 #include "desktop/support/FormControls.hpp"
 #include "desktop/support/XTestTyping.hpp"
+#include "desktop/support/XdotoolTyping.hpp"
 #include "fields/AXFocusWatcher.hpp"
 #include "fill/AutofillEngine.hpp"
 #include "platform/TaskScope.hpp"
@@ -58,18 +64,30 @@ public:
         std::vector<double> focusToSnapshot;
         std::vector<double> fillToValue;
         std::vector<double> typing;
+        std::vector<double> xdotoolTyping;
         std::vector<double> inspection;
+        resetRoundTrips();
         for (int round = 0; round < rounds; ++round) {
             const Element& target = round % 2 == 0 ? phone : email;
             if (const auto ms = focusLatency(target)) {
                 focusToSnapshot.push_back(*ms);
             }
         }
+        reportRoundTrips("focus request and snapshot", rounds);
         // The share of the snapshot that is our reading of the focused field.
         for (int round = 0; round < rounds; ++round) {
             const auto start = SteadyClock::now();
             if (engine.inspectStructure({})) {
                 inspection.push_back(millisecondsSince(start));
+            }
+        }
+        reportRoundTrips("inspection", rounds);
+        // The anchor: one round trip to the form (the field's extents), in the same run.
+        std::vector<double> roundTrip;
+        for (int round = 0; round < rounds; ++round) {
+            const auto start = SteadyClock::now();
+            if (accessibility.frame(email)) {
+                roundTrip.push_back(millisecondsSince(start));
             }
         }
         for (int round = 0; round < rounds; ++round) {
@@ -81,9 +99,13 @@ public:
             if (const auto ms = typingLatency(email)) {
                 typing.push_back(*ms);
             }
+            if (const auto ms = xdotoolTypingLatency(email)) {
+                xdotoolTyping.push_back(*ms);
+            }
         }
         watcher.stop();
-        report(toolkit, focusToSnapshot, inspection, fillToValue, typing, rounds);
+        report(toolkit, focusToSnapshot, inspection, roundTrip, fillToValue, typing, xdotoolTyping,
+               rounds);
         return true;
     }
 
@@ -164,24 +186,47 @@ private:
         return millisecondsSince(start);
     }
 
+    // The same value typed by `xdotool type --delay 25`, until the control holds all of it.
+    std::optional<double> xdotoolTypingLatency(const Element& email) {
+        if (!prepareBlank(email)) {
+            return std::nullopt;
+        }
+        const std::string text = value;
+        const auto start = SteadyClock::now();
+        if (!xdotoolType(text, 25, [&] { scheduler.runUntil([] { return false; }, 0.001); }) ||
+            !scheduler.runUntil([&] { return fieldText(email) == text; }, 2)) {
+            return std::nullopt;
+        }
+        return millisecondsSince(start);
+    }
+
     static void report(Toolkit toolkit, const std::vector<double>& focus,
-                       const std::vector<double>& inspection, const std::vector<double>& fill,
-                       const std::vector<double>& typing, int rounds) {
+                       const std::vector<double>& inspection, const std::vector<double>& roundTrip,
+                       const std::vector<double>& fill, const std::vector<double>& typing,
+                       const std::vector<double>& xdotool, int rounds) {
         const Summary f = summarize(focus);
         const Summary i = summarize(inspection);
+        const Summary r = summarize(roundTrip);
         const Summary w = summarize(fill);
         const Summary t = summarize(typing);
+        const Summary x = summarize(xdotool);
         std::printf("%-4s focus->snapshot  median %6.2f ms  p90 %6.2f ms  (%zu/%d)\n",
                     toolkitName(toolkit), f.median, f.p90, focus.size(), rounds);
         std::printf("%-4s  of which inspection median %6.2f ms  p90 %6.2f ms\n",
                     toolkitName(toolkit), i.median, i.p90);
+        std::printf("%-4s one round trip   median %6.3f ms  (anchor: snapshot %.0fx, inspection "
+                    "%.0fx)\n",
+                    toolkitName(toolkit), r.median, r.median > 0 ? f.median / r.median : 0,
+                    r.median > 0 ? i.median / r.median : 0);
         std::printf("%-4s fill->value      median %6.2f ms  p90 %6.2f ms  (%zu/%d)\n",
                     toolkitName(toolkit), w.median, w.p90, fill.size(), rounds);
         std::printf("%-4s XTest typing     median %6.2f ms  p90 %6.2f ms  (%zu runs)\n",
                     toolkitName(toolkit), t.median, t.p90, typing.size());
+        std::printf("%-4s xdotool typing   median %6.2f ms  p90 %6.2f ms  (%zu runs)\n",
+                    toolkitName(toolkit), x.median, x.p90, xdotool.size());
         if (w.median > 0) {
-            std::printf("%-4s typing / fill    %6.1fx\n", toolkitName(toolkit),
-                        t.median / w.median);
+            std::printf("%-4s typing / fill    %6.1fx XTest  %6.1fx xdotool\n",
+                        toolkitName(toolkit), t.median / w.median, x.median / w.median);
         }
     }
 

@@ -2,8 +2,11 @@
 #include "platform/linux/AtspiStatus.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace penwright::desktop_test {
 namespace {
@@ -238,6 +241,44 @@ TEST_F(AtspiDesktop, ObserversHearOnlyTheirApplication) {
     ASSERT_TRUE(focusControl(controlAt(*qt, companyPoint.x, companyPoint.y)));
     runFor(0.3);
     EXPECT_EQ(calls, before);
+}
+
+// What was read of a tree is kept; the application's report of new children must replace it.
+TEST_F(AtspiDesktop, ChildrenAddedAfterAReadAreSeen) {
+    // Only the report can refresh the tree here, not the cache's age.
+    accessibility->setTreeCacheAge(std::chrono::hours(1));
+    const auto app = launch(Toolkit::qt);
+    focusWindow(*app);
+    const Element company = controlAt(*app, companyPoint.x, companyPoint.y);
+    ASSERT_NE(company, nullptr);
+    const Element panel = element(accessibility->attribute(company, AXAttribute::parent));
+    ASSERT_NE(panel, nullptr);
+    const auto titles = [&] {
+        std::vector<std::string> found;
+        for (const Element& child :
+             elements(accessibility->attribute(panel, AXAttribute::children))) {
+            found.push_back(text(accessibility->attribute(child, AXAttribute::title)).value_or(""));
+        }
+        return found;
+    };
+    const auto before = titles();
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(std::count(before.begin(), before.end(), "Company"), 0);
+    const auto companyIndex = accessibility->indexInParent(company);
+    ASSERT_TRUE(companyIndex);
+
+    app->addCompanyLabel();
+    EXPECT_TRUE(runUntil([&] {
+        const auto after = titles();
+        return after.size() == before.size() + 1 &&
+               std::count(after.begin(), after.end(), "Company") == 1;
+    })) << "the new label never showed among the panel's children";
+    EXPECT_EQ(accessibility->childCount(panel), before.size() + 1);
+    // The field keeps its place and is still found there.
+    const auto index = accessibility->indexInParent(company);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(accessibility->token(accessibility->childAt(panel, *index)),
+              accessibility->token(company));
 }
 
 TEST_F(AtspiDesktop, FocusMovesBetweenApplications) {

@@ -124,6 +124,16 @@ std::optional<std::string> FormApp::readLine(double timeoutSeconds) {
     }
 }
 
+void FormApp::addCompanyLabel() {
+    const std::string command = "add-label\n";
+    if (write(input_, command.data(), command.size()) != static_cast<ssize_t>(command.size())) {
+        throw std::runtime_error("the form's input is closed");
+    }
+    if (readLine(5) != "added") {
+        throw std::runtime_error("the form did not add the label");
+    }
+}
+
 std::map<std::string, std::string> FormApp::dump() {
     const std::string command = "dump\n";
     if (write(input_, command.data(), command.size()) != static_cast<ssize_t>(command.size())) {

@@ -34,6 +34,9 @@ public:
     // "false"; the grid dialog's are "firstName", "lastName", "email", "phone", "city").
     // Throws when the form does not answer within 5 s.
     std::map<std::string, std::string> dump();
+    // Qt form only: a "Company" label appears left of the company field, once the form answers.
+    // Throws when it does not answer within 5 s.
+    void addCompanyLabel();
 
 private:
     FormApp(Toolkit toolkit, pid_t pid, int input, int output);

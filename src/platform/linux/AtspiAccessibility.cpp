@@ -157,6 +157,11 @@ void AtspiAccessibility::dispatch(const AtspiEvent& event) {
         focusTracker_.handle(event);
     }
     const bool layoutChange = type.starts_with("object:children-changed");
+    // Qt 6 reports a control added to a shown window only as shown, not as a new child.
+    if (layoutChange || type == "object:state-changed:showing" ||
+        type == "object:state-changed:visible") {
+        tree_.forget();
+    }
     if (observers_->entries.empty() ||
         !(focusGained || type == "window:activate" || layoutChange)) {
         return;
@@ -280,11 +285,8 @@ std::optional<AttributeValue> AtspiAccessibility::attribute(const Element& eleme
             return std::nullopt;
         }
         // Only text controls need their states (the inspector reads many labels' roles).
-        bool multiLine = false;
-        if (*role == "text" || *role == "entry") {
-            const auto states = atspi_reads::states(object);
-            multiLine = states && contains(*states, ATSPI_STATE_MULTI_LINE);
-        }
+        const bool multiLine = (*role == "text" || *role == "entry") &&
+                               atspi_reads::isMultiLine(object).value_or(false);
         return AttributeValue(axRoleName(*role, multiLine));
     }
     case AXAttribute::title: {
@@ -334,12 +336,7 @@ std::optional<AttributeValue> AtspiAccessibility::attribute(const Element& eleme
         return AttributeValue(!password && contains(*states, ATSPI_STATE_EDITABLE));
     }
     case AXAttribute::parent: {
-        GError* error = nullptr;
-        AtspiAccessible* parent = atspi_accessible_get_parent(object, &error);
-        if (error != nullptr) {
-            g_error_free(error);
-        }
-        Element result = AtspiElement::adopt(parent);
+        Element result = tree_.parent(object);
         if (!result) {
             return std::nullopt;
         }
@@ -347,9 +344,9 @@ std::optional<AttributeValue> AtspiAccessibility::attribute(const Element& eleme
     }
     case AXAttribute::children: {
         std::vector<Element> children;
-        const int count = std::min(atspi_reads::childCount(object), maxChildren);
+        const int count = std::min(tree_.childCount(object).value_or(0), maxChildren);
         for (int i = 0; i < count; ++i) {
-            if (Element next = AtspiElement::adopt(atspi_reads::child(object, i))) {
+            if (Element next = tree_.child(object, i)) {
                 children.push_back(std::move(next));
             }
         }
@@ -372,7 +369,7 @@ std::optional<AttributeValue> AtspiAccessibility::attribute(const Element& eleme
 
 std::optional<std::size_t> AtspiAccessibility::childCount(const Element& element) {
     AtspiAccessible* object = usable(element);
-    const auto count = object != nullptr ? atspi_reads::readChildCount(object) : std::nullopt;
+    const auto count = object != nullptr ? tree_.childCount(object) : std::nullopt;
     if (!count) {
         return std::nullopt;
     }
@@ -384,12 +381,12 @@ Element AtspiAccessibility::childAt(const Element& element, std::size_t index) {
     if (object == nullptr || index > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         return nullptr;
     }
-    return AtspiElement::adopt(atspi_reads::child(object, static_cast<int>(index)));
+    return tree_.child(object, static_cast<int>(index));
 }
 
 std::optional<std::size_t> AtspiAccessibility::indexInParent(const Element& element) {
     AtspiAccessible* object = usable(element);
-    const auto index = object != nullptr ? atspi_reads::indexInParent(object) : std::nullopt;
+    const auto index = object != nullptr ? tree_.indexInParent(object) : std::nullopt;
     if (!index) {
         return std::nullopt;
     }

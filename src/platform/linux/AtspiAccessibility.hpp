@@ -4,8 +4,10 @@
 #include "platform/Workspace.hpp"
 #include "platform/linux/AtspiFocusTracker.hpp"
 #include "platform/linux/AtspiProcesses.hpp"
+#include "platform/linux/AtspiTreeCache.hpp"
 #include "platform/linux/AtspiTrust.hpp"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,7 +38,8 @@ class GlibScheduler;
 //                    current value of the Value interface. A password field has none.
 //   editable         the EDITABLE state; false for a password field
 //   parent, children the tree; at most maxChildren children are read (childCount, childAt and
-//                    indexInParent read single places, without that bound)
+//                    indexInParent read single places, without that bound). What was read is
+//                    kept until any application reports a change of shape (AtspiTreeCache).
 //   focusedWindow    (of an application) its window with the ACTIVE state
 //   mainWindow       (of an application) that window, else its first window
 //   frame            Component extents in screen coordinates; none for GTK 4, whose extents
@@ -86,6 +89,9 @@ public:
     ProcessId ownProcessId() const { return ownProcessId_; }
     // The processes whose applications are on the accessibility bus now (this one included).
     std::set<ProcessId> accessibleProcesses();
+    // How long the shape of a tree, once read, is trusted while no application reports a change
+    // (AtspiTreeCache).
+    void setTreeCacheAge(std::chrono::milliseconds age) { tree_.setMaxAge(age); }
     // Which process the window system has in front (X11Workspace::frontmostProcessId): the
     // focused control is looked for there, whatever stale focus other toolkits still report.
     void setFrontmostProcess(AtspiFocusTracker::FrontmostProcess frontmost) {
@@ -105,6 +111,7 @@ private:
     AtspiProcesses processes_;
     AtspiFocusTracker focusTracker_;
     AtspiTrust trust_;
+    AtspiTreeCache tree_;
     std::shared_ptr<Observers> observers_;
     std::unique_ptr<AtspiEventStream> events_;
 };

@@ -95,8 +95,13 @@ Element AtspiFocusTracker::focused() {
         return nullptr;
     }
     if (const auto* current = AtspiElement::from(focused_)) {
-        // Re-read the states: a missed event must not leave a control that lost focus here.
-        atspi_accessible_clear_cache(current->object());
+        // Re-read the states: a missed event must not leave a control that lost focus here. Its
+        // interfaces never change and are kept: reading them again is one more round trip.
+        AtspiAccessible* object = current->object();
+        const guint interfaces =
+            object->cached_properties & static_cast<guint>(ATSPI_CACHE_INTERFACES);
+        atspi_accessible_clear_cache(object);
+        object->cached_properties |= interfaces;
         if (States(current->object()).has(ATSPI_STATE_FOCUSED) &&
             (!front || processes_.processId(current->object()) == *front)) {
             return focused_;

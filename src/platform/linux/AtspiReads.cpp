@@ -72,6 +72,21 @@ std::optional<std::string> roleName(AtspiAccessible* object) {
     return owned(atspi_role_get_name(role), none);
 }
 
+std::optional<bool> isMultiLine(AtspiAccessible* object) {
+    static const GQuark remembered = g_quark_from_static_string("penwright-multi-line");
+    if (const gpointer known = g_object_get_qdata(G_OBJECT(object), remembered)) {
+        return GPOINTER_TO_INT(known) == 2;
+    }
+    const auto read = states(object);
+    if (!read) {
+        return std::nullopt;
+    }
+    const bool multiLine =
+        std::find(read->begin(), read->end(), ATSPI_STATE_MULTI_LINE) != read->end();
+    g_object_set_qdata(G_OBJECT(object), remembered, GINT_TO_POINTER(multiLine ? 2 : 1));
+    return multiLine;
+}
+
 std::optional<std::string> localizedRoleName(AtspiAccessible* object) {
     // Follows the role, which never changes; the language is the application's, set at its start.
     return rememberedText(object, "penwright-localized-role",

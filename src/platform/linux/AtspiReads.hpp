@@ -22,6 +22,9 @@ std::optional<std::string> accessibleId(AtspiAccessible* object);
 std::optional<std::string> objectAttribute(AtspiAccessible* object, const char* key);
 // The names of the objects this one is LABELLED_BY, joined with single spaces.
 std::optional<std::string> labelledByNames(AtspiAccessible* object);
+// Whether a text control takes several lines (the MULTI_LINE state), remembered like the role:
+// a control never changes between one line and several. Absent when the states cannot be read.
+std::optional<bool> isMultiLine(AtspiAccessible* object);
 // The states (AtspiStateType values) the object reports now.
 std::optional<std::vector<int>> states(AtspiAccessible* object);
 bool hasInterface(AtspiAccessible* object, const char* interface);

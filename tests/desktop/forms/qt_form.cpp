@@ -3,7 +3,8 @@
 // the left, a prefilled field, a consent check box, a password, and a label that is only
 // painted. Fixed geometry keeps the distances between labels and fields known.
 //
-// stdin: "dump" prints one JSON line (field name → current value); end of input quits.
+// stdin: "dump" prints one JSON line (field name → current value); "add-label" puts a "Company"
+// label left of the company field and answers "added"; end of input quits.
 // stdout: "ready WINDOW_ID" once the window is shown.
 #include <QApplication>
 #include <QCheckBox>
@@ -148,6 +149,10 @@ int main(int argc, char** argv) {
                 }
                 line += std::string("\"agree\":") + (agree->isChecked() ? "true" : "false") + "}";
                 std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            } else if (command == "add-label") {
+                label(contact, "Company", 20, 124)->show();
+                std::printf("added\n");
                 std::fflush(stdout);
             }
         }
