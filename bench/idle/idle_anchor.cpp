@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     window.resize(640, 480);
     QPixmap pixmap(22, 22);
     pixmap.fill(Qt::darkGray);
-    QSystemTrayIcon tray(QIcon(pixmap));
+    QSystemTrayIcon tray{QIcon(pixmap)};
     tray.setToolTip(QStringLiteral("Idle anchor"));
     tray.show();
     return QApplication::exec();
