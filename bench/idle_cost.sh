@@ -4,7 +4,7 @@
 # beside a minimal Qt program of ours (hidden window + tray icon) measured in the same run, with
 # a PSS breakdown by mapping (Qt, ICU, Tesseract, heap, other).
 #
-#   bench/idle_cost.sh [BUILD_DIR] [--window SECONDS] [--slices N] [--entries N]
+#   bench/idle_cost.sh [BUILD_DIR] [--window SECONDS] [--slices N] [--entries N] [--paused]
 #
 # BUILD_DIR defaults to build/ci when it exists, else build/dev; the window to 300 s.
 set -euo pipefail

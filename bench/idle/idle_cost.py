@@ -179,6 +179,9 @@ def main():
     parser.add_argument("--slices", type=int, default=10, help="medians over this many parts")
     parser.add_argument("--entries", type=int, default=5000)
     parser.add_argument("--settle", type=float, default=5.0, help="quiet seconds before")
+    parser.add_argument("--paused", action="store_true",
+                        help="pause watching first (penwright-cli app pause): what idle costs "
+                        "without the clipboard and focus watchers")
     args = parser.parse_args()
 
     folder = tempfile.mkdtemp(prefix="penwright-idle-")
@@ -189,6 +192,9 @@ def main():
     try:
         wait_until(lambda: subprocess.run([args.cli, "app", "status"], capture_output=True,
                                           timeout=30).returncode == 0, "Penwright to answer")
+        if args.paused:
+            subprocess.run([args.cli, "app", "pause"], capture_output=True, timeout=30,
+                           check=True)
         settle([subject.pid, anchor.pid], args.settle)
         slice_seconds = args.window / args.slices
         samples = {"subject": [], "anchor": []}
@@ -223,8 +229,8 @@ def main():
     def ratio(a, b):
         return "%.2f" % (a / b) if b > 0 else "n/a"
 
-    print("idle window %.0f s in %d slices, %d clipboard entries" %
-          (elapsed, args.slices, args.entries))
+    print("idle window %.0f s in %d slices, %d clipboard entries%s" %
+          (elapsed, args.slices, args.entries, ", watching paused" if args.paused else ""))
     print("%-22s %12s %12s %8s" % ("", "penwright", "Qt anchor", "ratio"))
     rows = (("CPU % of a core (med)", median("subject", 0), median("anchor", 0), "%.4f"),
             ("CPU % of a core (all)", whole("subject", 0), whole("anchor", 0), "%.4f"),
