@@ -227,7 +227,7 @@ def main():
         return (last[name][index] - start[name][index]) / elapsed * (100.0 if index == 0 else 1)
 
     def ratio(a, b):
-        return "%.2f" % (a / b) if b > 0 else "n/a"
+        return "%.2f" % (a / b) if b > 0 else "n/a (0)"
 
     print("idle window %.0f s in %d slices, %d clipboard entries%s" %
           (elapsed, args.slices, args.entries, ", watching paused" if args.paused else ""))
