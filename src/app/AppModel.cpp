@@ -83,6 +83,9 @@ void AppModel::start() {
     // nothing changes costs no accessibility reads at all.
     // Shared: the scheduler may copy the task between runs.
     auto tick = [this, lastFront = std::make_shared<ProcessId>(0)] {
+        if (!focusWatcher_.isStarted()) {
+            return; // paused or not onboarded: nothing to watch, not even the front window
+        }
         WorkspaceProviding& workspace = env_.services.workspace;
         const ProcessId observedBefore = focusWatcher_.observedPID();
         focusWatcher_.refreshRegistration();
