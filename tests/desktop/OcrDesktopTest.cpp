@@ -172,6 +172,8 @@ TEST_P(OcrOnDesktop, ModelIsLetGoWhenUnusedAndLoadedAgainByTheNextRead) {
     const auto first = run(service.recognizeText(frameAt(paintedPoint)));
     ASSERT_TRUE(first.has_value() && first->has_value()) << "nothing recognised";
     EXPECT_EQ(recognizer->modelLoads(), 1);
+    // The worker lets go without posting to the loop: keep the loop turning while waiting.
+    const ScopedTimer turning(*scheduler, scheduler->scheduleRepeating(0.05, [] {}));
     EXPECT_TRUE(runUntil([&] { return !recognizer->modelLoaded(); }, recognitionTimeout))
         << "the model stayed loaded";
 
