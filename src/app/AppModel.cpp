@@ -85,10 +85,31 @@ void AppModel::start() {
     hotKey_.onTrigger = [this] { showSmartPaste(); };
     registerHotKey();
     refreshFocusedField();
-    focusTimer_ = ScopedTimer(scheduler_, scheduler_.scheduleRepeating(focusTimerInterval, [this] {
+    // The watcher's events report focus moving inside the observed application and another
+    // one coming to the front; the tick is the safety net for what they cannot cover and reads
+    // the focused control only then: when the frontmost or the observed application changed,
+    // or while an application in front has no observer (its creation failed). A desktop where
+    // nothing changes costs no accessibility reads at all.
+    // Shared: the scheduler may copy the task between runs.
+    auto tick = [this, lastFront = std::make_shared<ProcessId>(0)] {
+        if (!focusWatcher_.isStarted()) {
+            return; // paused or not onboarded: nothing to watch, not even the front window
+        }
+        WorkspaceProviding& workspace = env_.services.workspace;
+        const ProcessId observedBefore = focusWatcher_.observedPID();
         focusWatcher_.refreshRegistration();
-        refreshFocusedField();
-    }));
+        const auto frontmost = workspace.frontmostApplication();
+        const ProcessId front = frontmost ? frontmost->processIdentifier : 0;
+        const bool changed = front != *lastFront || focusWatcher_.observedPID() != observedBefore;
+        *lastFront = front;
+        const bool unobserved =
+            front > 0 && front != workspace.ownProcessId() && !focusWatcher_.isObserving();
+        if (changed || unobserved) {
+            refreshFocusedField();
+        }
+    };
+    focusTimer_ =
+        ScopedTimer(scheduler_, scheduler_.scheduleRepeating(focusTimerInterval, std::move(tick)));
 }
 
 void AppModel::registerHotKey() {

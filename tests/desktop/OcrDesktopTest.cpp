@@ -164,6 +164,25 @@ TEST_P(OcrOnDesktop, ReadsThePaintedLabelBesideTheField) {
               FieldType::email);
 }
 
+TEST_P(OcrOnDesktop, ModelIsLetGoWhenUnusedAndLoadedAgainByTheNextRead) {
+    // A short idle time instead of a minute: the release is the same, only sooner.
+    recognizer = std::make_unique<linux_platform::TesseractRecognizer>(*scheduler, 0.2);
+    ScreenOCRService service(*screen, *recognizer);
+    EXPECT_FALSE(recognizer->modelLoaded()) << "nothing loaded before the first read";
+    const auto first = run(service.recognizeText(frameAt(paintedPoint)));
+    ASSERT_TRUE(first.has_value() && first->has_value()) << "nothing recognised";
+    EXPECT_EQ(recognizer->modelLoads(), 1);
+    // The worker lets go without posting to the loop: keep the loop turning while waiting.
+    const ScopedTimer turning(*scheduler, scheduler->scheduleRepeating(0.05, [] {}));
+    EXPECT_TRUE(runUntil([&] { return !recognizer->modelLoaded(); }, recognitionTimeout))
+        << "the model stayed loaded";
+
+    const auto second = run(service.recognizeText(frameAt(paintedPoint)));
+    ASSERT_TRUE(second.has_value() && second->has_value()) << "nothing recognised after release";
+    EXPECT_TRUE(**first == **second) << "the reloaded model reads the same label";
+    EXPECT_EQ(recognizer->modelLoads(), 2);
+}
+
 TEST_P(OcrOnDesktop, EngineFillsThePaintedFieldThroughOcr) {
     linux_platform::X11Keyboard keyboard(*x11);
     linux_platform::X11Pasteboard pasteboard(*x11);

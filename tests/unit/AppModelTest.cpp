@@ -390,6 +390,46 @@ TEST_F(AppModelTest, AutomaticFillSkipsProtectedOwnAndFilledControls) {
     EXPECT_TRUE(m.data().activity.empty());
 }
 
+TEST_F(AppModelTest, FocusTimerReadsNoControlsWhileNothingChanges) {
+    AppModel& m = onboardedModel();
+    m.updateSettings([](AppSettings& s) { s.automaticFocusedFieldFill = false; });
+    desktop.focus(field({.title = "Email"}));
+    advance(2.1);
+    ASSERT_TRUE(m.focusWatcher().isObserving());
+    ASSERT_TRUE(m.focusedField());
+    EXPECT_EQ(m.focusedField()->semanticType, FieldType::email);
+    const int reads = desktop.accessibilityReads;
+    advance(120);
+    EXPECT_EQ(desktop.accessibilityReads, reads) << "sixty quiet ticks read nothing";
+
+    // The observer's event, not the timer, brings the next control in.
+    desktop.focus(field({.title = "Phone"}));
+    advance(0.01);
+    EXPECT_GT(desktop.accessibilityReads, reads);
+    ASSERT_TRUE(m.focusedField());
+    EXPECT_EQ(m.focusedField()->semanticType, FieldType::phone);
+}
+
+TEST_F(AppModelTest, FocusTimerReadsEveryTickOnlyWhileTheFrontApplicationIsUnobserved) {
+    desktop.observerCreationFails = true;
+    AppModel& m = onboardedModel();
+    m.updateSettings([](AppSettings& s) { s.automaticFocusedFieldFill = false; });
+    desktop.focus(field({.title = "Email"}));
+    advance(2.1);
+    EXPECT_FALSE(m.focusWatcher().isObserving());
+    desktop.focus(field({.title = "Phone"})); // no observer to tell
+    advance(2);
+    ASSERT_TRUE(m.focusedField());
+    EXPECT_EQ(m.focusedField()->semanticType, FieldType::phone) << "the tick read it";
+
+    desktop.observerCreationFails = false;
+    advance(2);
+    EXPECT_TRUE(m.focusWatcher().isObserving()) << "the tick attached the observer";
+    const int reads = desktop.accessibilityReads;
+    advance(60);
+    EXPECT_EQ(desktop.accessibilityReads, reads) << "observed from then on: no more polling";
+}
+
 TEST_F(AppModelTest, HotKeyHeldElsewhereIsRetriedOnceAfter800ms) {
     hotKey.heldByOtherClient = true;
     AppModel& m = makeModel();

@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 #include <leptonica/allheaders.h>
+#include <malloc.h>
 #include <string_view>
 #include <tesseract/baseapi.h>
 
@@ -68,7 +69,14 @@ std::optional<std::vector<std::string>> recognize(tesseract::TessBaseAPI& api, c
 
 } // namespace
 
-TesseractRecognizer::TesseractRecognizer(GlibScheduler& scheduler) : scheduler_(scheduler) {}
+TesseractRecognizer::TesseractRecognizer(GlibScheduler& scheduler, double idleSeconds)
+    : scheduler_(scheduler), idle_(scheduler, idleSeconds, [this] {
+          {
+              std::lock_guard lock(mutex_);
+              releaseRequested_ = true;
+          }
+          wake_.notify_one();
+      }) {}
 
 TesseractRecognizer::~TesseractRecognizer() {
     *alive_ = false;
@@ -84,9 +92,15 @@ TesseractRecognizer::~TesseractRecognizer() {
 
 void TesseractRecognizer::recognizeText(
     Image image, std::function<void(std::optional<std::vector<std::string>>)> done) {
+    idle_.begin();
+    auto finished = [this, done = std::move(done)](auto result) {
+        idle_.end();
+        done(std::move(result));
+    };
     {
         std::lock_guard lock(mutex_);
-        requests_.push_back(Request{std::move(image), std::move(done)});
+        requests_.push_back(Request{std::move(image), std::move(finished)});
+        releaseRequested_ = false; // a release asked for just now would only reload the model
     }
     if (!worker_.joinable()) {
         worker_ = std::thread([this] { run(); });
@@ -94,25 +108,55 @@ void TesseractRecognizer::recognizeText(
     wake_.notify_one();
 }
 
+bool TesseractRecognizer::modelLoaded() {
+    std::lock_guard lock(mutex_);
+    return loaded_;
+}
+
+int TesseractRecognizer::modelLoads() {
+    std::lock_guard lock(mutex_);
+    return loads_;
+}
+
 void TesseractRecognizer::run() {
     keepOpenMpSingleThreaded();
     // Leptonica's and Tesseract's diagnostics would otherwise go to stderr.
     setMsgSeverity(L_SEVERITY_NONE);
-    tesseract::TessBaseAPI api;
-    const bool ready = api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) == 0;
-    api.SetVariable("debug_file", "/dev/null");
+    std::unique_ptr<tesseract::TessBaseAPI> api;
+    bool ready = false;
     for (;;) {
         Request request;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !requests_.empty(); });
+            wake_.wait(lock,
+                       [this] { return stopping_ || !requests_.empty() || releaseRequested_; });
             if (stopping_) {
                 return;
             }
+            if (requests_.empty()) {
+                releaseRequested_ = false;
+                loaded_ = false;
+                lock.unlock();
+                api.reset();
+                // The dictionaries outlive every TessBaseAPI in a library-wide cache.
+                tesseract::TessBaseAPI::ClearPersistentCache();
+                // The model's pages go back to the system, not only to this thread's arena.
+                malloc_trim(0);
+                continue;
+            }
             request = std::move(requests_.front());
             requests_.pop_front();
+            if (!api) {
+                loaded_ = true;
+                ++loads_;
+            }
         }
-        auto result = ready ? recognize(api, request.image) : std::nullopt;
+        if (!api) {
+            api = std::make_unique<tesseract::TessBaseAPI>();
+            ready = api->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) == 0;
+            api->SetVariable("debug_file", "/dev/null");
+        }
+        auto result = ready ? recognize(*api, request.image) : std::nullopt;
         request.image = Image();
         scheduler_.post(
             [alive = alive_, done = std::move(request.done), result = std::move(result)]() mutable {

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Idle cost of the desktop program on a private headless desktop: CPU (share of one core),
+# wakeups and PSS of `penwright --hidden` with an onboarded vault of 5,000 clipboard entries,
+# beside a minimal Qt program of ours (hidden window + tray icon) measured in the same run, with
+# a PSS breakdown by mapping (Qt, ICU, Tesseract, heap, other).
+#
+#   bench/idle_cost.sh [BUILD_DIR] [--window SECONDS] [--slices N] [--entries N] [--paused]
+#
+# BUILD_DIR defaults to build/ci when it exists, else build/dev; the window to 300 s.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build=""
+if [[ $# -gt 0 && "$1" != --* ]]; then
+  build="$1"
+  shift
+fi
+if [[ -z "$build" ]]; then
+  build="$root/build/ci"
+  [[ -x "$build/src/penwright" ]] || build="$root/build/dev"
+fi
+build="$(cd "$build" && pwd)"
+for program in src/penwright src/penwright-cli bench/penwright_idle_anchor; do
+  if [[ ! -x "$build/$program" ]]; then
+    echo "idle_cost.sh: $build/$program is missing (build the preset first)" >&2
+    exit 1
+  fi
+done
+echo "build: $build"
+PENWRIGHT_TEST_KEYRING=1 PENWRIGHT_TEST_WM="${PENWRIGHT_TEST_WM-openbox}" \
+  "$root/tests/desktop/session.sh" python3 "$root/bench/idle/idle_cost.py" \
+  "$build/src/penwright" "$build/src/penwright-cli" "$build/bench/penwright_idle_anchor" "$@"
