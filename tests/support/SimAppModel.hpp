@@ -10,6 +10,7 @@
 #include "platform/sim/SimSessionEvents.hpp"
 #include "platform/sim/SimSystemSettings.hpp"
 #include "store/FixedKeyProvider.hpp"
+#include "store/SecureAppDataStore.hpp"
 #include "support/RecordingPresenters.hpp"
 #include "support/RecordingToast.hpp"
 #include "unit/StoreTestSupport.hpp"
@@ -31,6 +32,14 @@ struct SimAppModel {
     virtual ~SimAppModel() = default;
 
     std::filesystem::path vaultPath() const { return dir / "Penwright.vault"; }
+    // What the vault file holds now, read with the test key; an empty record where it cannot be
+    // read (which the caller's expectations then show).
+    AppData savedData() {
+        SecureAppDataStore store(vaultPath(), std::make_shared<FixedKeyProvider>(vaultKey),
+                                 desktop.scheduler());
+        auto loaded = store.load();
+        return loaded ? std::move(loaded).value() : AppData{};
+    }
 
     virtual AppModel& makeModel() {
         model = std::make_unique<AppModel>(AppEnvironment{

@@ -15,13 +15,6 @@ using sim::ElementSpec;
 
 class AppModelTest : public testing::Test, protected test_support::SimAppModel {
 protected:
-    AppData savedData() {
-        SecureAppDataStore store(vaultPath(), std::make_shared<FixedKeyProvider>(vaultKey),
-                                 desktop.scheduler());
-        auto loaded = store.load();
-        EXPECT_TRUE(loaded);
-        return loaded ? loaded.value() : AppData{};
-    }
     std::shared_ptr<sim::SimElement> field(ElementSpec attributes) {
         if (!attributes.frame) {
             attributes.frame = Rect{400, 300 + 40 * static_cast<double>(fields++), 240, 22};

@@ -15,13 +15,6 @@ class AppModelVaultSavingTest : public testing::Test, protected test_support::Si
 protected:
     AppModelVaultSavingTest() { vaultWorker = worker; }
 
-    AppData savedData() {
-        SecureAppDataStore store(vaultPath(), std::make_shared<FixedKeyProvider>(vaultKey),
-                                 desktop.scheduler());
-        auto loaded = store.load();
-        EXPECT_TRUE(loaded);
-        return loaded ? loaded.value() : AppData{};
-    }
     // Runs jobs and their answers until nothing is left to write.
     void settle() {
         do {

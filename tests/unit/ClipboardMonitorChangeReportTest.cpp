@@ -1,5 +1,6 @@
 #include "clipboard/ClipboardMonitor.hpp"
 #include "platform/sim/SimDesktop.hpp"
+#include "support/RacingPasteboard.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -142,41 +143,6 @@ TEST_F(ClipboardMonitorChangeReportTest, StopEndsReportsAndCancelsAPendingRead) 
 // against the change, the answer is dropped and the newer copy read after the gap, not a poll
 // interval later; where it can and the answer came first, both copies are kept.
 TEST_F(ClipboardMonitorChangeReportTest, AChangeDuringAReadIsSettledByTheAnswersOrder) {
-    struct Racing final : PasteboardProviding {
-        sim::SimDesktop& inner;
-        bool ordersAnswers;
-        int racesLeft = 1;
-        std::optional<std::int64_t> answeredAt;
-        Racing(sim::SimDesktop& d, bool orders) : inner(d), ordersAnswers(orders) {}
-        std::int64_t changeCount() override { return inner.changeCount(); }
-        std::vector<PasteboardItem> items() override { return inner.items(); }
-        std::vector<std::string> types() override { return inner.types(); }
-        std::optional<std::string> string() override {
-            auto text = inner.string();
-            answeredAt = inner.changeCount();
-            if (racesLeft-- > 0) {
-                inner.copyText("newer");
-            }
-            return text;
-        }
-        std::optional<std::vector<std::uint8_t>> data(std::string_view t) override {
-            return inner.data(t);
-        }
-        void clear() override { inner.clear(); }
-        bool setString(std::string_view t) override { return inner.setString(t); }
-        bool writeItems(const std::vector<PasteboardItem>& i) override {
-            return inner.writeItems(i);
-        }
-        std::optional<std::vector<ProcessId>> contentFetchers() override {
-            return inner.contentFetchers();
-        }
-        std::unique_ptr<Subscription> observeChanges(std::function<void()> handler) override {
-            return inner.observeChanges(std::move(handler));
-        }
-        std::optional<std::int64_t> changeCountAtLastAnswer() override {
-            return ordersAnswers ? answeredAt : std::nullopt;
-        }
-    };
     struct Case {
         const char* name;
         bool ordersAnswers;
@@ -190,7 +156,7 @@ TEST_F(ClipboardMonitorChangeReportTest, AChangeDuringAReadIsSettledByTheAnswers
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim::SimDesktop racingDesktop;
-        Racing racing(racingDesktop, c.ordersAnswers);
+        test_support::RacingPasteboard racing(racingDesktop, c.ordersAnswers);
         ClipboardMonitor racy{racing, racingDesktop, racingDesktop.scheduler(), pollInterval};
         std::vector<std::string> seen;
         racy.onEntry = [&](const ClipboardEntry& e) { seen.push_back(e.originalText); };

@@ -1,6 +1,7 @@
 #include "clipboard/ClipboardMonitor.hpp"
 
 #include "platform/sim/SimDesktop.hpp"
+#include "support/RacingPasteboard.hpp"
 
 #include <gtest/gtest.h>
 
@@ -129,32 +130,7 @@ TEST_F(ClipboardMonitorTest, OwnTextExpiryFollowsElapsedTimeNotTheWallClock) {
 
 // The pasteboard changes between the two change-count reads of one poll.
 TEST_F(ClipboardMonitorTest, ChangeDuringTheReadWaitsForTheNextTick) {
-    struct Racing final : PasteboardProviding {
-        sim::SimDesktop& inner;
-        int racesLeft = 1;
-        explicit Racing(sim::SimDesktop& d) : inner(d) {}
-        std::int64_t changeCount() override { return inner.changeCount(); }
-        std::vector<PasteboardItem> items() override { return inner.items(); }
-        std::vector<std::string> types() override { return inner.types(); }
-        std::optional<std::string> string() override {
-            auto text = inner.string();
-            if (racesLeft-- > 0) {
-                inner.copyText("newer");
-            }
-            return text;
-        }
-        std::optional<std::vector<std::uint8_t>> data(std::string_view t) override {
-            return inner.data(t);
-        }
-        void clear() override { inner.clear(); }
-        bool setString(std::string_view t) override { return inner.setString(t); }
-        bool writeItems(const std::vector<PasteboardItem>& i) override {
-            return inner.writeItems(i);
-        }
-        std::optional<std::vector<ProcessId>> contentFetchers() override {
-            return inner.contentFetchers();
-        }
-    } racing(desktop);
+    test_support::RacingPasteboard racing(desktop);
     ClipboardMonitor racy{racing, desktop, desktop.scheduler(), 0.35};
     std::vector<std::string> seen;
     racy.onEntry = [&](const ClipboardEntry& e) { seen.push_back(e.originalText); };
