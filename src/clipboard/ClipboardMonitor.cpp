@@ -19,17 +19,13 @@ std::string ClipboardMonitor::fingerprint(std::string_view text) {
 }
 
 void ClipboardMonitor::start() {
-    if (isRunning()) {
+    if (timer_) {
         return;
     }
+    // The timer dies with the monitor, so a tick never reaches a destroyed one.
+    timer_ =
+        ScopedTimer(scheduler_, scheduler_.scheduleRepeating(interval_, [this] { pollNow(); }));
     changes_ = pasteboard_.observeChanges([this] { readSoon(); });
-    // Where changes are reported a poll adds nothing but its cost: asking for the counter is a
-    // round trip to the display server. The timer dies with the monitor, so a tick never
-    // reaches a destroyed one.
-    if (!changes_) {
-        timer_ =
-            ScopedTimer(scheduler_, scheduler_.scheduleRepeating(interval_, [this] { pollNow(); }));
-    }
     pollNow();
 }
 

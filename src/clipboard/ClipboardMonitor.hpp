@@ -19,9 +19,9 @@
 namespace penwright {
 
 // Notices every new copy on the pasteboard, parses it into a ClipboardEntry and hands it on.
-// A change the pasteboard reports is read at once (through the scheduler); on platforms that
-// report nothing the change counter is polled every `interval` instead. The content is read
-// only when the counter moved. Penwright's own writes (a paste and the restore after it) are marked
+// A change the pasteboard reports is read at once (through the scheduler); the change counter
+// is also polled every `interval`, for platforms that report nothing. The content is read only
+// when the counter moved. Penwright's own writes (a paste and the restore after it) are marked
 // beforehand and skipped.
 class ClipboardMonitor final : public OwnWriteMarking {
 public:
@@ -37,7 +37,7 @@ public:
 
     void start();
     void stop();
-    bool isRunning() const { return static_cast<bool>(timer_) || changes_ != nullptr; }
+    bool isRunning() const { return static_cast<bool>(timer_); }
     void pollNow();
 
     void markOwnWrite(std::optional<std::int64_t> changeCount,

@@ -57,16 +57,6 @@ TEST_F(ClipboardMonitorChangeReportTest, TheContentIsReadOncePerChangeAndNeverWh
     EXPECT_EQ(texts, (std::vector<std::string>{"one copy"}));
 }
 
-TEST_F(ClipboardMonitorChangeReportTest, WhereChangesAreReportedAnIdleMonitorAsksNothing) {
-    monitor->start();
-    const int asked = desktop.pasteboardCountReads;
-    scheduler().advance(60);
-    EXPECT_EQ(desktop.pasteboardCountReads, asked) << "no poll while changes are reported";
-    desktop.copyText("one copy");
-    scheduler().runDue();
-    EXPECT_EQ(texts, (std::vector<std::string>{"one copy"}));
-}
-
 // Copies at a given pace: every one is captured when they come far enough apart; a faster
 // client is read at a bounded rate, always ending on its newest copy.
 TEST_F(ClipboardMonitorChangeReportTest, CopiesAtAnyPaceAreReadAtABoundedRateEndingOnTheNewest) {

@@ -104,10 +104,7 @@ public:
     int focusObserverCount() const;
 
     // ---- PasteboardProviding ----
-    std::int64_t changeCount() override {
-        ++pasteboardCountReads;
-        return changeCount_;
-    }
+    std::int64_t changeCount() override { return changeCount_; }
     std::vector<PasteboardItem> items() override { return pasteboard_; }
     std::vector<std::string> types() override;
     std::optional<std::string> string() override;
@@ -123,8 +120,6 @@ public:
     std::size_t pasteboardObserverCount() const { return pasteboardObservers_.size(); }
     // Reads of the plain text (string() or data() of that type): what a capture transfers.
     int pasteboardTextReads = 0;
-    // Questions for the change counter: on X11 each is a round trip to the server.
-    int pasteboardCountReads = 0;
 
     // ---- KeyboardSynthesizing ----
     bool postPasteShortcut() override;
