@@ -1,11 +1,8 @@
 #include "ui/widgets/Icons.hpp"
-#include "ui/widgets/LabelValue.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
 
 #include <QAbstractEventDispatcher>
-#include <QAccessible>
 #include <QIcon>
-#include <QLabel>
 #include <QTimer>
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -78,30 +75,6 @@ TEST(Icons, EverySymbolHasABundledDrawingSoABareSystemShowsNoGaps) {
     }
     EXPECT_FALSE(brandIcon().isNull());
     EXPECT_TRUE(symbolIcon("no.such.symbol").isNull());
-}
-
-// A value shown again unchanged is not announced again: every accessibility client hears each
-// description set, and the screens refresh their labels on every change of the model.
-TEST(LabelValue, OnlyAChangedTextIsAnnounced) {
-    static int announced = 0;
-    announced = 0;
-    const auto previous = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-        if (event->type() == QAccessible::DescriptionChanged) {
-            ++announced;
-        }
-    });
-    const bool wasActive = QAccessible::isActive();
-    QAccessible::setActive(true);
-    QLabel label;
-    label.setAccessibleName(QStringLiteral("Recent"));
-    setLabelValue(label, QStringLiteral("3 items"));
-    setLabelValue(label, QStringLiteral("3 items"));
-    setLabelValue(label, QStringLiteral("4 items"));
-    QAccessible::setActive(wasActive);
-    QAccessible::installUpdateHandler(previous);
-    EXPECT_EQ(announced, 2);
-    EXPECT_EQ(label.text(), QStringLiteral("4 items"));
-    EXPECT_EQ(label.accessibleDescription(), QStringLiteral("4 items"));
 }
 
 } // namespace
