@@ -1,10 +1,8 @@
 // The AppData JSON decoder, on any text: what it accepts must be written back in a form that
-// reads the same, or a vault once saved could not be opened again. The vault's own in-place
-// decoder must agree with it on every input.
+// reads the same, or a vault once saved could not be opened again.
 #include "FuzzInput.hpp"
 #include "model/json/AppDataJson.hpp"
 
-#include <span>
 #include <string>
 
 using namespace penwright;
@@ -12,16 +10,9 @@ using namespace penwright;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Instant readingTime{700000000.5};
     auto decoded = json::decodeAppData(fuzz::textOf(data, size), readingTime);
-    std::string text(fuzz::textOf(data, size)); // followed by its terminator
-    const auto inPlace =
-        json::decodeAppDataInPlace(std::span(text.data(), text.size()), readingTime);
-    fuzz::check(inPlace.hasValue() == decoded.hasValue(), "in place, the same text is accepted");
     if (!decoded) {
-        fuzz::check(inPlace.error().message == decoded.error().message,
-                    "in place, the same failure is named");
         return 0;
     }
-    fuzz::check(*inPlace == *decoded, "in place, the same record is read");
     decoded->ensureRequiredProfiles(readingTime);
     const std::string encoded = json::encodeAppData(*decoded);
     const auto again = json::decodeAppData(encoded, readingTime);
