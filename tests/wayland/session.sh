@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Runs a command on a private headless Wayland desktop, never the user's: sway on its headless
+# backend (a wlroots compositor: data-control and virtual-keyboard are there), a fresh HOME and
+# XDG folders, a private D-Bus session bus and the accessibility (AT-SPI) bus on it, with
+# accessibility switched on for every toolkit that starts inside. Everything started here is
+# stopped afterwards.
+#
+#   session.sh COMMAND [ARGUMENTS...]
+#
+# The command sees WAYLAND_DISPLAY and SWAYSOCK, no DISPLAY, and GDK_BACKEND=wayland.
+# sway refuses to run as root: run as root, this script creates (once) the unprivileged system
+# user "penwright-test" and runs sway and the command as that user; the command and the build
+# tree must then be readable by it.
+#
+# Exits with the command's status; 77 (skipped, reason printed) when sway is missing or cannot
+# start.
+set -euo pipefail
+
+test_user=penwright-test
+self="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
+
+if [[ "${1:-}" == --inside ]]; then
+  # Inside the private session bus: the accessibility bus, then sway, then the command.
+  shift
+  # The bus daemons' activation chatter went to a log; the command gets the real stderr back.
+  exec 2>&4 4>&-
+  address=""
+  for _ in $(seq 20); do
+    if address=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+      --method org.a11y.Bus.GetAddress 2>"$XDG_RUNTIME_DIR/a11y.log"); then
+      break
+    fi
+    address=""
+    sleep 0.1
+  done
+  if [[ -z "$address" ]]; then
+    echo "session.sh: the accessibility bus (at-spi-bus-launcher) did not start:" >&2
+    cat "$XDG_RUNTIME_DIR/a11y.log" >&2
+    exit 1
+  fi
+  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+  # sway writes its socket's name once it accepts clients (its `exec` runs then).
+  ready="$XDG_RUNTIME_DIR/sway-ready"
+  config="$XDG_RUNTIME_DIR/sway.config"
+  cat >"$config" <<CONFIG
+output * mode 1280x1024
+xwayland disable
+exec printf '%s\\n%s\\n' "\$WAYLAND_DISPLAY" "\$SWAYSOCK" >"$ready.part" && mv "$ready.part" "$ready"
+CONFIG
+  WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -c "$config" >"$XDG_RUNTIME_DIR/sway.log" 2>&1 &
+  sway_pid=$!
+  for _ in $(seq 200); do
+    [[ -s "$ready" ]] && break
+    kill -0 "$sway_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [[ ! -s "$ready" ]]; then
+    echo "SKIPPED: sway could not start:"
+    tail -n 20 "$XDG_RUNTIME_DIR/sway.log"
+    exit 77
+  fi
+  WAYLAND_DISPLAY=$(sed -n 1p "$ready")
+  SWAYSOCK=$(sed -n 2p "$ready")
+  export WAYLAND_DISPLAY SWAYSOCK
+  # Tells the tests they run here.
+  export PENWRIGHT_TEST_WAYLAND=1
+  status=0
+  "$@" || status=$?
+  exit "$status"
+fi
+
+(($# > 0)) || {
+  echo "usage: session.sh COMMAND [ARGUMENTS...]" >&2
+  exit 64
+}
+# Listing a test binary's tests touches no desktop.
+for argument in "$@"; do
+  if [[ "$argument" == --gtest_list_tests ]]; then
+    exec "$@"
+  fi
+done
+if ! command -v sway >/dev/null; then
+  echo "SKIPPED: sway is not installed (scripts/install-deps installs it)"
+  exit 77
+fi
+tools=(dbus-run-session dbus-daemon gdbus setsid /usr/libexec/at-spi-bus-launcher)
+for tool in "${tools[@]}"; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "session.sh: $tool is missing (scripts/install-deps installs it)" >&2
+    exit 1
+  fi
+done
+
+if [[ "$(id -u)" == 0 ]]; then
+  # sway will not run as root: the whole session runs as an unprivileged user.
+  if ! id -u "$test_user" >/dev/null 2>&1; then
+    if ! useradd --system --user-group --no-create-home --home-dir /nonexistent \
+      --shell /usr/sbin/nologin "$test_user" 2>/dev/null && ! id -u "$test_user" >/dev/null 2>&1; then
+      echo "SKIPPED: running as root and the user $test_user could not be created"
+      exit 77
+    fi
+  fi
+  if [[ "$1" == */* ]] && ! setpriv --reuid="$test_user" --regid="$test_user" --init-groups -- \
+    test -x "$1"; then
+    echo "session.sh: $test_user cannot run $1 (the build tree must be readable by others)" >&2
+    exit 1
+  fi
+  exec setpriv --reuid="$test_user" --regid="$test_user" --init-groups -- \
+    env USER="$test_user" LOGNAME="$test_user" "$self" "$@"
+fi
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/penwright-wayland.XXXXXX")
+session_pid=""
+cleanup() {
+  # The session runs in a process group of its own: the command, the applications it started,
+  # sway, the bus daemons and the accessibility launcher all go with it.
+  if [[ -n "$session_pid" ]]; then
+    kill -TERM -- "-$session_pid" 2>/dev/null || true
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+export HOME=$scratch/home
+export XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
+export XDG_RUNTIME_DIR=$scratch/run
+# Without this the accessibility launcher would persist its switch into the user's dconf.
+export GSETTINGS_BACKEND=memory
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY DISPLAY SWAYSOCK NO_AT_BRIDGE
+unset GTK_A11Y SESSION_MANAGER XAUTHORITY
+export GDK_BACKEND=wayland QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayland
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
+# A child, not exec: the cleanup above must still run when the session ends, also when this
+# script is told to stop (ctest's timeout) while waiting.
+setsid dbus-run-session -- "$self" --inside "$@" <&0 4>&2 2>"$scratch/dbus.log" &
+session_pid=$!
+status=0
+wait "$session_pid" || status=$?
+exit "$status"
