@@ -58,7 +58,14 @@ static gboolean readInput(GIOChannel *channel, GIOCondition condition, gpointer 
 }
 
 static gboolean announce(gpointer window) {
-    printf("ready %lu\n", (unsigned long)gdk_x11_window_get_xid(gtk_widget_get_window(window)));
+    GdkWindow *shown = gtk_widget_get_window(window);
+    unsigned long id = 0; /* a native Wayland window has no X id */
+#ifdef GDK_WINDOWING_X11
+    if (GDK_IS_X11_WINDOW(shown)) {
+        id = (unsigned long)gdk_x11_window_get_xid(shown);
+    }
+#endif
+    printf("ready %lu\n", id);
     fflush(stdout);
     return G_SOURCE_REMOVE;
 }
