@@ -96,14 +96,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        ASSERT_EQ(atspi_init(), 0);
-        app = FormApp::launch(Toolkit::gtk, {"GDK_BACKEND=wayland"});
-        ASSERT_TRUE(runUntil([&] { return (email = entryOf(app->pid(), "Email")) != nullptr; }))
-            << "the form's email entry is not on the accessibility bus";
-        ASSERT_TRUE(
-            atspi_component_grab_focus(atspi_accessible_get_component_iface(email), nullptr));
-        ASSERT_TRUE(runUntil([&] { return focused(email); })) << "the email entry took no focus";
-
+        // The headless seat has no keyboard until ours: only then does the form's window get
+        // the keyboard focus, and its entry a focus state.
         pasteboard = WlrDataControlPasteboard::create(*connection);
         ASSERT_TRUE(pasteboard);
         keyboardConnection = WaylandConnection::open(scheduler->context());
@@ -111,6 +105,15 @@ protected:
         ASSERT_TRUE(WlrVirtualKeyboard::available(*keyboardConnection));
         keyboard = std::make_unique<WlrVirtualKeyboard>(*keyboardConnection);
         ASSERT_EQ(keyboard->state(), WlrVirtualKeyboard::State::ready);
+
+        atspi_init(); // 1 when already done, by an earlier test
+        app = FormApp::launch(Toolkit::gtk, {"GDK_BACKEND=wayland"});
+        ASSERT_TRUE(runUntil([&] { return (email = entryOf(app->pid(), "Email")) != nullptr; }))
+            << "the form's email entry is not on the accessibility bus";
+        ASSERT_TRUE(
+            atspi_component_grab_focus(atspi_accessible_get_component_iface(email), nullptr));
+        ASSERT_TRUE(runUntil([&] { return focused(email); })) << "the email entry took no focus";
+
     }
     void TearDown() override {
         if (email != nullptr) {
