@@ -74,6 +74,10 @@ struct CopyCase {
     const char* type;     // as we read it
     const char* text;
 };
+// Only the case's name: its text is clipboard content, never printed.
+void PrintTo(const CopyCase& copy, std::ostream* out) {
+    *out << copy.name;
+}
 
 class WlrPasteboardCopies : public WlrPasteboard, public ::testing::WithParamInterface<CopyCase> {};
 
