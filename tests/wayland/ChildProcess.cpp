@@ -47,7 +47,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, std::string_vie
         close(toChild[1]);
         throw std::runtime_error("cannot start " + argv[0]);
     }
-    // Small inputs only: the pipe takes them whole.
+    // Blocks until the program has taken it all (wl-copy reads its input before serving).
     std::size_t written = 0;
     while (written < input.size()) {
         const ssize_t count = write(toChild[1], input.data() + written, input.size() - written);

@@ -2,6 +2,8 @@
 
 #include "wayland/WaylandTest.hpp"
 
+#include <algorithm>
+#include <glib.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -210,6 +212,54 @@ TEST_F(WlrPasteboard, ANewReaderSeesTheSelectionThatWasThereBefore) {
     ASSERT_TRUE(late);
     EXPECT_EQ(late->changeCount(), 0);
     EXPECT_TRUE(late->string() == std::string("already there")) << "the late read differs";
+}
+
+TEST_F(WlrPasteboard, AnOwnerThatNeverAnswersCostsOneDeadlineUntilTheNextChange) {
+    // Another client that takes the selection and then stops serving it: its connection is on
+    // a main context nobody runs.
+    GMainContext* frozen = g_main_context_new();
+    auto hungConnection = linux_platform::WaylandConnection::open(frozen);
+    ASSERT_TRUE(hungConnection);
+    auto hung = WlrDataControlPasteboard::create(*hungConnection);
+    ASSERT_TRUE(hung);
+    ASSERT_TRUE(hung->setString("never served"));
+    ASSERT_TRUE(runUntil([&] { return reports == 1; }));
+
+    EXPECT_FALSE(pasteboard->string().has_value());
+    EXPECT_FALSE(pasteboard->changeCountAtLastAnswer().has_value());
+    // Not asked again: absent at once.
+    EXPECT_FALSE(pasteboard->data(pasteboard_type::plainText).has_value());
+
+    // A new copy is read again.
+    const auto other = copyElsewhere("served", "text/plain;charset=utf-8");
+    ASSERT_TRUE(runUntil([&] { return reports == 2; }));
+    EXPECT_TRUE(pasteboard->string() == std::string("served")) << "the next copy did not read";
+    hung.reset();
+    hungConnection.reset();
+    g_main_context_unref(frozen);
+}
+
+TEST_F(WlrPasteboard, LargeContentTravelsBothWays) {
+    // Far more than a pipe holds: written as the reader drains it, read in many chunks.
+    std::string large;
+    for (int i = 0; large.size() < 4 * 1024 * 1024; ++i) {
+        large += "line " + std::to_string(i) + " of a large copy\n";
+    }
+    ASSERT_TRUE(pasteboard->setString(large));
+    const auto pasted = pastedElsewhere("text/plain;charset=utf-8");
+    ASSERT_TRUE(pasted.has_value());
+    EXPECT_EQ(pasted->size(), large.size());
+    EXPECT_TRUE(*pasted == large) << "the large paste differs";
+    EXPECT_EQ(pasteboard->transfersUnderWay(), 0U);
+
+    std::string theirs = large;
+    std::reverse(theirs.begin(), theirs.end());
+    const auto other = copyElsewhere(theirs, "text/plain;charset=utf-8");
+    ASSERT_TRUE(runUntil([&] { return !pasteboard->ownsSelection() && reports >= 2; }));
+    const auto read = pasteboard->string();
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->size(), theirs.size());
+    EXPECT_TRUE(*read == theirs) << "the large read differs";
 }
 
 } // namespace

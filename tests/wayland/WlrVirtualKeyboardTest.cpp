@@ -113,7 +113,6 @@ protected:
         ASSERT_TRUE(
             atspi_component_grab_focus(atspi_accessible_get_component_iface(email), nullptr));
         ASSERT_TRUE(runUntil([&] { return focused(email); })) << "the email entry took no focus";
-
     }
     void TearDown() override {
         if (email != nullptr) {
