@@ -97,12 +97,15 @@ done
 
 if [[ "$(id -u)" == 0 ]]; then
   # sway will not run as root: the whole session runs as an unprivileged user.
+  # Sessions started side by side (ctest -j) may race to create it: the loser retries.
+  for _ in $(seq 20); do
+    id -u "$test_user" >/dev/null 2>&1 && break
+    useradd --system --user-group --no-create-home --home-dir /nonexistent \
+      --shell /usr/sbin/nologin "$test_user" 2>/dev/null || sleep 0.1
+  done
   if ! id -u "$test_user" >/dev/null 2>&1; then
-    if ! useradd --system --user-group --no-create-home --home-dir /nonexistent \
-      --shell /usr/sbin/nologin "$test_user" 2>/dev/null && ! id -u "$test_user" >/dev/null 2>&1; then
-      echo "SKIPPED: running as root and the user $test_user could not be created"
-      exit 77
-    fi
+    echo "SKIPPED: running as root and the user $test_user could not be created"
+    exit 77
   fi
   if [[ "$1" == */* ]] && ! setpriv --reuid="$test_user" --regid="$test_user" --init-groups -- \
     test -x "$1"; then
