@@ -3,6 +3,7 @@
 #include "wayland/WaylandTest.hpp"
 
 #include <algorithm>
+#include <csignal>
 #include <glib.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -260,6 +261,22 @@ TEST_F(WlrPasteboard, LargeContentTravelsBothWays) {
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->size(), theirs.size());
     EXPECT_TRUE(*read == theirs) << "the large read differs";
+}
+
+TEST_F(WlrPasteboard, AReaderThatGoesAwayMidwayEndsOnlyItsOwnTransfer) {
+    std::string large(4 * 1024 * 1024, 'x');
+    ASSERT_TRUE(pasteboard->setString(large));
+    // A reader that stops after a few bytes and goes, long before the rest is written.
+    ChildProcess quitter(
+        {"sh", "-c", "wl-paste --no-newline --type text/plain | head -c 10 >/dev/null"});
+    // The write into its closed pipe must not end us (the default action of SIGPIPE).
+    const auto previous = std::signal(SIGPIPE, SIG_DFL);
+    EXPECT_TRUE(
+        runUntil([&] { return quitter.finished() && pasteboard->transfersUnderWay() == 0; }));
+    std::signal(SIGPIPE, previous);
+    EXPECT_TRUE(pasteboard->ownsSelection());
+    EXPECT_TRUE(pastedElsewhere("text/plain;charset=utf-8") == large)
+        << "the next reader did not get it all";
 }
 
 } // namespace

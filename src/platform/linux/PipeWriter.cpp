@@ -22,10 +22,11 @@ ssize_t writeWithoutSignal(int fd, const std::uint8_t* bytes, std::size_t count)
     pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
     const ssize_t written = ::write(fd, bytes, count);
     const int error = errno;
-    if (written < 0 && error == EPIPE && sigismember(&previous, SIGPIPE) == 0) {
-        const timespec now{0, 0};
-        while (sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
-        }
+    sigset_t pending;
+    if (written < 0 && error == EPIPE && sigismember(&previous, SIGPIPE) == 0 &&
+        sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+        int taken = 0;
+        sigwait(&pipeSignal, &taken); // pending: returns at once
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     errno = error;
@@ -55,8 +56,8 @@ void PipeWriter::write(int fd, std::shared_ptr<const std::vector<std::uint8_t>> 
     // The rest as the reader drains the pipe; the source's ready time is the stall deadline.
     transfer->source =
         g_unix_fd_source_new(fd, static_cast<GIOCondition>(G_IO_OUT | G_IO_ERR | G_IO_HUP));
-    g_source_set_callback(transfer->source, G_SOURCE_FUNC(&PipeWriter::resume),
-                          &*transfer, nullptr);
+    g_source_set_callback(transfer->source, G_SOURCE_FUNC(&PipeWriter::resume), &*transfer,
+                          nullptr);
     extendDeadline(*transfer);
     g_source_attach(transfer->source, context_);
 }
