@@ -2,6 +2,7 @@
 
 #include "desktop/FormApp.hpp"
 #include "platform/linux/WlrDataControlPasteboard.hpp"
+#include "wayland/ChildProcess.hpp"
 #include "wayland/WaylandTest.hpp"
 
 #include <atspi/atspi.h>
@@ -153,6 +154,17 @@ TEST_F(WlrKeyboardPaste, EachPasteBringsTheClipboardAsItIsThen) {
     ASSERT_TRUE(pasteboard->setString("-second"));
     ASSERT_TRUE(keyboard->postPasteShortcut());
     EXPECT_TRUE(emailBecomes("first-second"));
+}
+
+TEST_F(WlrKeyboardPaste, AModifierHeldOnAnotherKeyboardDoesNotChangeTheShortcut) {
+    // Another virtual keyboard types a letter with Shift and keeps Shift down afterwards, as a
+    // user still holding the shortcut that asked for the paste.
+    ChildProcess holder({"wtype", "-M", "shift", "x", "-s", "60000"});
+    std::string typed;
+    ASSERT_TRUE(runUntil([&] { return !(typed = app->dump()["email"]).empty(); }));
+    ASSERT_TRUE(pasteboard->setString("-held"));
+    ASSERT_TRUE(keyboard->postPasteShortcut());
+    EXPECT_TRUE(emailBecomes(typed + "-held")) << "Shift turned the paste into another shortcut";
 }
 
 } // namespace

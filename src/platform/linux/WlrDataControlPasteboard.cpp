@@ -347,8 +347,7 @@ bool WlrDataControlPasteboard::writeItems(const std::vector<PasteboardItem>& ite
         // Nothing to offer: no selection at all.
         wlr::setSelection(device_, nullptr);
         current_ = nullptr;
-        connection_.flush();
-        return true;
+        return settled();
     }
     std::vector<std::string> order;
     for (const auto& [type, bytes] : source.content) {
@@ -379,13 +378,19 @@ bool WlrDataControlPasteboard::writeItems(const std::vector<PasteboardItem>& ite
     wlr::setSelection(device_, proxy);
     sources_.emplace(proxy, std::move(source));
     current_ = proxy;
-    connection_.flush();
-    return !connection_.failed();
+    return settled();
 }
 
 std::unique_ptr<Subscription>
 WlrDataControlPasteboard::observeChanges(std::function<void()> handler) {
     return changeObservers_.add(std::move(handler));
+}
+
+bool WlrDataControlPasteboard::settled() {
+    // Once the compositor has handled the change, a keystroke sent next on another connection
+    // (a paste) finds it: sockets carry no order between them.
+    connection_.roundtrip(requestTimeout_);
+    return !connection_.failed();
 }
 
 } // namespace penwright::linux_platform

@@ -28,8 +28,10 @@ class PipeWriter;
 // `maxTransferBytes`. Once an offer lets a read time out, its content reads as absent until
 // the selection changes. While the selection is our own, reads answer from memory (the
 // compositor would ask us, blocked in the read, to write it). Writing offers the content from
-// a new source; others' reads are answered from the main loop without blocking it, until
-// another client takes the selection, so the process must stay alive for others to paste.
+// a new source and returns once the compositor has taken it (at most `requestTimeout`; change
+// observers may be called meanwhile); others' reads are answered from the main loop without
+// blocking it, until another client takes the selection, so the process must stay alive for others
+// to paste.
 //
 // Plain text ("text/plain;charset=utf-8") is read from text/plain;charset=utf-8, else
 // UTF8_STRING, text/plain, TEXT, STRING (Latin-1), and offered under all of those. Wayland
@@ -101,6 +103,8 @@ private:
     // The bytes of `mimeType` from the current offer; absent on failure or timeout.
     std::optional<std::vector<std::uint8_t>> receive(const std::string& mimeType);
     const Content* ownContent() const;
+    // Waits (bounded) until the compositor has handled our requests; false when it refused.
+    bool settled();
 
     WaylandConnection& connection_;
     std::chrono::milliseconds requestTimeout_;
