@@ -26,8 +26,8 @@ class PipeWriter;
 // write the type into a pipe and reads it until the end, handling the connection meanwhile;
 // each chunk must come within `requestTimeout` and the whole within `transferTimeout`, up to
 // `maxTransferBytes`. Once an offer lets a read time out, its content reads as absent until
-// the selection changes. While the selection is our own, reads answer from memory (the
-// compositor would ask us, blocked in the read, to write it). Writing offers the content from
+// the selection changes. While the selection is our own, reads answer from memory, without a
+// trip through the compositor and back to ourselves. Writing offers the content from
 // a new source and returns once the compositor has taken it (at most `requestTimeout`; change
 // observers may be called meanwhile); others' reads are answered from the main loop without
 // blocking it, until another client takes the selection, so the process must stay alive for others
