@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <glib.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -120,6 +121,30 @@ TEST_F(WlrPasteboard, OurStringIsPastedElsewhere) {
     ASSERT_TRUE(runUntil([&] { return reports > 0; }));
     EXPECT_EQ(pasteboard->changeCount(), start + 1);
     EXPECT_TRUE(pasteboard->ownsSelection());
+}
+
+TEST_F(WlrPasteboard, OurOwnChangesAreCountedByTheTimeTheWriteReturns) {
+    // The clipboard monitor marks its own writes by the change count read right after them.
+    const std::vector<std::pair<const char*, std::function<bool()>>> writes = {
+        {"setString", [&] { return pasteboard->setString("one"); }},
+        {"writeItems",
+         [&] {
+             return pasteboard->writeItems({PasteboardItem{{{"text/html", bytesOf("<p>")}}}});
+         }},
+        {"clear",
+         [&] {
+             pasteboard->clear();
+             return true;
+         }},
+        {"setString again", [&] { return pasteboard->setString("two"); }},
+    };
+    std::int64_t expected = start;
+    for (const auto& [name, write] : writes) {
+        ASSERT_TRUE(write()) << name;
+        ++expected;
+        EXPECT_EQ(reports, expected - start) << name;
+        EXPECT_EQ(pasteboard->changeCount(), expected) << name;
+    }
 }
 
 TEST_F(WlrPasteboard, EveryTypeWeWriteIsOfferedAndServed) {
