@@ -8,6 +8,8 @@
 #   session.sh COMMAND [ARGUMENTS...]
 #
 # The command sees WAYLAND_DISPLAY and SWAYSOCK, no DISPLAY, and GDK_BACKEND=wayland.
+# PENWRIGHT_TEST_XWAYLAND=1 also starts XWayland and sets DISPLAY (X11 clients beside the
+# native ones; Qt has no Wayland platform plugin here unless qt6-wayland is installed).
 # sway refuses to run as root: run as root, this script creates (once) the unprivileged system
 # user "penwright-test" and runs sway and the command as that user; the command and the build
 # tree must then be readable by it.
@@ -45,10 +47,12 @@ if [[ "${1:-}" == --inside ]]; then
   # sway writes its socket's name once it accepts clients (its `exec` runs then).
   ready="$XDG_RUNTIME_DIR/sway-ready"
   config="$XDG_RUNTIME_DIR/sway.config"
+  xwayland=disable
+  [[ "${PENWRIGHT_TEST_XWAYLAND:-}" == 1 ]] && xwayland=force
   cat >"$config" <<CONFIG
 output * mode 1280x1024
-xwayland disable
-exec printf '%s\\n%s\\n' "\$WAYLAND_DISPLAY" "\$SWAYSOCK" >"$ready.part" && mv "$ready.part" "$ready"
+xwayland $xwayland
+exec printf '%s\\n%s\\n%s\\n' "\$WAYLAND_DISPLAY" "\$SWAYSOCK" "\${DISPLAY:-}" >"$ready.part" && mv "$ready.part" "$ready"
 CONFIG
   WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$config" >"$XDG_RUNTIME_DIR/sway.log" 2>&1 &
@@ -66,6 +70,9 @@ CONFIG
   WAYLAND_DISPLAY=$(sed -n 1p "$ready")
   SWAYSOCK=$(sed -n 2p "$ready")
   export WAYLAND_DISPLAY SWAYSOCK
+  if [[ -n "$(sed -n 3p "$ready")" ]]; then
+    export DISPLAY="$(sed -n 3p "$ready")"
+  fi
   # Tells the tests they run here.
   export PENWRIGHT_TEST_WAYLAND=1
   status=0
