@@ -52,7 +52,7 @@ if [[ "${1:-}" == --inside ]]; then
   cat >"$config" <<CONFIG
 output * mode 1280x1024
 xwayland $xwayland
-exec printf '%s\\n%s\\n%s\\n' "\$WAYLAND_DISPLAY" "\$SWAYSOCK" "\${DISPLAY:-}" >"$ready.part" && mv "$ready.part" "$ready"
+exec printf '%s\\n%s\\n%s\\n' "\$WAYLAND_DISPLAY" "\$SWAYSOCK" "\${DISPLAY:-}" >"$ready.new" && mv "$ready.new" "$ready"
 CONFIG
   WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$config" >"$XDG_RUNTIME_DIR/sway.log" 2>&1 &
