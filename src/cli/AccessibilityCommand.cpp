@@ -7,6 +7,7 @@
 #include "platform/linux/HiddenApplications.hpp"
 
 #include <ostream>
+#include <vector>
 
 namespace penwright::cli {
 namespace {
@@ -52,8 +53,11 @@ int accessibilityCommand(const Arguments& args, Io& io) {
     }
     auto& accessibility = session->accessibility();
     const bool trusted = enable ? accessibility.requestTrust() : accessibility.isTrusted();
-    const auto hidden =
-        linux_platform::applicationsHiddenFromAccessibility(accessibility, session->workspace());
+    // Native Wayland windows are listed nowhere: who is hidden can be told only on X11.
+    const auto hidden = session->x11Workspace() != nullptr
+                            ? linux_platform::applicationsHiddenFromAccessibility(
+                                  accessibility, *session->x11Workspace())
+                            : std::vector<RunningApplication>{};
     io.out << encodeState(trusted, hidden) << '\n';
     if (enable && !trusted) {
         io.err << "penwright-cli: accessibility could not be switched on (is at-spi2-core "

@@ -3,46 +3,40 @@
 #include "platform/PlatformServices.hpp"
 #include "platform/linux/AtspiAccessibility.hpp"
 #include "platform/linux/GlibScheduler.hpp"
+#include "platform/linux/SessionServices.hpp"
 #include "platform/linux/TesseractRecognizer.hpp"
-#include "platform/linux/X11Connection.hpp"
-#include "platform/linux/X11Keyboard.hpp"
-#include "platform/linux/X11Pasteboard.hpp"
-#include "platform/linux/X11ScreenCapture.hpp"
-#include "platform/linux/X11Workspace.hpp"
 
 #include <iosfwd>
 #include <memory>
 
 namespace penwright::cli {
 
-// The real desktop for the commands that act on it (inspect, fill): the GLib main loop, the X
-// display, AT-SPI and the workspace, plus the clipboard, keyboard, screen capture and text
-// recognition (which loads its model only when a fill first reads the screen).
+// The real desktop for the commands that act on it (inspect, fill): the GLib main loop,
+// AT-SPI and the workspace, plus the clipboard, keyboard, screen capture and text recognition
+// (which loads its model only when a fill first reads the screen), as the session offers them
+// (SessionServices: an X11 session needs its display, a Wayland one does not).
 class DesktopSession {
 public:
-    // Absent, with the reason on `err`, when no X display can be opened.
+    // Absent, with the reason on `err`, on an X11 session whose display cannot be opened.
     static std::unique_ptr<DesktopSession> open(std::ostream& err);
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
 
     linux_platform::GlibScheduler& scheduler() { return scheduler_; }
-    linux_platform::AtspiAccessibility& accessibility() { return accessibility_; }
-    linux_platform::X11Workspace& workspace() { return workspace_; }
-    linux_platform::X11Pasteboard& pasteboard() { return pasteboard_; }
+    linux_platform::AtspiAccessibility& accessibility() { return services_->accessibility(); }
+    WorkspaceProviding& workspace() { return services_->workspace(); }
+    // Null where the session has no X11 workspace or clipboard.
+    linux_platform::X11Workspace* x11Workspace() { return services_->x11Workspace(); }
+    linux_platform::X11Pasteboard* x11Pasteboard() { return services_->x11Pasteboard(); }
     PlatformServices services();
 
 private:
-    explicit DesktopSession(std::unique_ptr<linux_platform::X11Connection> x11);
+    DesktopSession() = default;
 
     linux_platform::GlibScheduler scheduler_;
-    std::unique_ptr<linux_platform::X11Connection> x11_;
-    linux_platform::AtspiAccessibility accessibility_;
-    linux_platform::X11Workspace workspace_;
-    linux_platform::X11Keyboard keyboard_;
-    linux_platform::X11Pasteboard pasteboard_;
-    linux_platform::X11ScreenCapture screen_;
-    linux_platform::TesseractRecognizer recognizer_;
+    std::unique_ptr<linux_platform::SessionServices> services_;
+    std::unique_ptr<linux_platform::TesseractRecognizer> recognizer_;
 };
 
 } // namespace penwright::cli

@@ -131,8 +131,9 @@ int fillCommand(const Arguments& args, Io& io) {
     io.out << encodeOutcome(*outcome) << '\n';
     // A paste fallback leaves the user's previous clipboard served by this process, which is
     // about to end: the session's clipboard manager keeps it, if one runs.
-    if (session->pasteboard().ownsClipboard() &&
-        !session->pasteboard().handOverToClipboardManager(clipboardHandOverTimeout)) {
+    auto* pasteboard = session->x11Pasteboard();
+    if (pasteboard != nullptr && pasteboard->ownsClipboard() &&
+        !pasteboard->handOverToClipboardManager(clipboardHandOverTimeout)) {
         io.err << "penwright-cli: no clipboard manager took over the clipboard; what it held "
                   "before the paste is gone with this command\n";
     }

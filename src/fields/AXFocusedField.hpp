@@ -22,7 +22,7 @@ struct AXFocusedField {
     std::string metadata; // descriptive texts, normalised, de-duplicated, joined with " | "
     FieldType semanticType = FieldType::unknown;
     std::optional<std::string> currentValue;
-    std::optional<Rect> frame;
+    std::optional<Rect> frame; // on the screen; absent where the platform cannot tell
     bool isEditable = false;
     std::optional<std::string> applicationName;
     std::optional<std::string> applicationBundleIdentifier;

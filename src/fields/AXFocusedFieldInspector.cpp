@@ -172,7 +172,11 @@ std::optional<AXFocusedField> AXFocusedFieldInspector::inspect(const Element& el
                                                                     view(placeholder), context);
         field.currentValue = valueString(element, AXAttribute::value);
     }
-    field.frame = std::move(frame);
+    // The nearby labels were found by the frame either way; the field keeps it only as a place
+    // on the screen, which the panel and the screen reading go by.
+    if (accessibility_.framesAreScreenPositions()) {
+        field.frame = std::move(frame);
+    }
     field.isEditable = isEditable;
 
     const ProcessId pid = accessibility_.processId(element);

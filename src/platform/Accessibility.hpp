@@ -71,6 +71,10 @@ public:
     virtual std::optional<std::size_t> indexInParent(const Element& element) = 0;
     // The frame in screen points ("AXPosition" + "AXSize"); absent when either is missing.
     virtual std::optional<Rect> frame(const Element& element) = 0;
+    // Whether frames are places on the screen. Where they are not (window-relative frames on
+    // Wayland) distances between controls of one window still hold, but nothing may be placed
+    // or captured on the screen by them.
+    virtual bool framesAreScreenPositions() { return true; }
     // Whether "AXValue" may be set; false when the query fails.
     virtual bool isValueSettable(const Element& element) = 0;
     // Sets "AXValue"; true only when the control accepted it.

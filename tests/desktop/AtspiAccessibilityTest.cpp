@@ -1,6 +1,7 @@
 #include "desktop/DesktopTest.hpp"
 #include "platform/linux/AtspiStatus.hpp"
 
+#include <X11/Xlib.h>
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -297,6 +298,29 @@ TEST_F(AtspiDesktop, FocusMovesBetweenApplications) {
         const Element focused = accessibility->focusedElement();
         return focused && accessibility->token(focused) == accessibility->token(qtCity);
     })) << "focus never came back to the Qt form's field";
+}
+
+// Wayland tells no client where its window is: frames there are measured from the window.
+TEST_F(AtspiDesktop, WindowCoordinatesMeasureFromTheControlsWindow) {
+    const auto gtk = launch(Toolkit::gtk);
+    const Element email = controlAt(*gtk, emailPoint.x, emailPoint.y);
+    ASSERT_NE(email, nullptr);
+    XMoveWindow(x11->display(), gtk->windowId(), 300, 200);
+    XSync(x11->display(), False);
+    ASSERT_TRUE(runUntil([&] {
+        const auto frame = accessibility->frame(email);
+        return frame && frame->x == 430 && frame->y == 244;
+    })) << "the form never moved";
+    EXPECT_TRUE(accessibility->framesAreScreenPositions());
+
+    linux_platform::AtspiAccessibility windowed(*scheduler);
+    windowed.setFrameCoordinates(linux_platform::AtspiAccessibility::FrameCoordinates::window);
+    EXPECT_FALSE(windowed.framesAreScreenPositions());
+    const auto frame = windowed.frame(email);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->x, 130);
+    EXPECT_EQ(frame->y, 44);
+    EXPECT_EQ(frame->width, 240);
 }
 
 TEST_F(AtspiDesktop, TrustFollowsTheSessionSwitch) {

@@ -31,6 +31,7 @@ public:
     std::map<std::pair<const AccessibleElement*, AXAttribute>, std::optional<AttributeValue>>
         replaced;
     std::set<const AccessibleElement*> framesFail;
+    bool framesOnScreen = true;
     std::optional<ProcessId> reportedProcessId;
 
     bool isTrusted() override { return desktop_.isTrusted(); }
@@ -81,6 +82,7 @@ public:
         }
         return desktop_.frame(element);
     }
+    bool framesAreScreenPositions() override { return framesOnScreen; }
     bool isValueSettable(const Element& element) override {
         return desktop_.isValueSettable(element);
     }
@@ -321,6 +323,22 @@ TEST_F(AXFocusedFieldInspectorTest, WithoutFrameTheLabelBeforeTheFieldComesFirst
         // just before the field in the tree.
         EXPECT_EQ(field->metadata, hasFrame ? "Billing Card details Card number"
                                             : "Card number Billing Card details");
+    }
+}
+
+TEST_F(AXFocusedFieldInspectorTest, WindowRelativeFramesPlaceLabelsButNotTheField) {
+    for (const bool onScreen : {true, false}) {
+        SCOPED_TRACE(onScreen ? "screen frames" : "window frames");
+        accessibility.framesOnScreen = onScreen;
+        const auto section = mail.window()->add(group("Billing", "Card  details"));
+        section->add(label("Card number", rightOfField(0)));
+        const auto field = inspect(section->add(ElementSpec{.frame = fieldFrame}));
+
+        ASSERT_TRUE(field);
+        // Distances within the window still order the labels as on screen.
+        EXPECT_EQ(field->metadata, "Billing Card details Card number");
+        EXPECT_EQ(field->frame.has_value(), onScreen);
+        EXPECT_EQ(field->snapshot().frame.has_value(), onScreen);
     }
 }
 

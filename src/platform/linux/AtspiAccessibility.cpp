@@ -395,7 +395,13 @@ std::optional<std::size_t> AtspiAccessibility::indexInParent(const Element& elem
 
 std::optional<Rect> AtspiAccessibility::frame(const Element& element) {
     AtspiAccessible* object = usable(element);
-    if (object == nullptr || processes_.reportsWindowRelativeExtents(object)) {
+    if (object == nullptr) {
+        return std::nullopt;
+    }
+    if (frameCoordinates_ == FrameCoordinates::window) {
+        return atspi_reads::windowExtents(object);
+    }
+    if (processes_.reportsWindowRelativeExtents(object)) {
         return std::nullopt;
     }
     return atspi_reads::screenExtents(object);

@@ -44,7 +44,9 @@ class GlibScheduler;
 //   mainWindow       (of an application) that window, else its first window
 //   frame            Component extents in screen coordinates; none for GTK 4, whose extents
 //                    are relative to the window whatever is asked (its window's place on the
-//                    screen is unknown here)
+//                    screen is unknown here). With window coordinates (Wayland, where no client
+//                    knows where its window is), the extents relative to the window, GTK 4's
+//                    too: framesAreScreenPositions() then says false.
 //
 // A value can be set in a control with the EditableText interface and the EDITABLE state, and
 // in a check box with an action ("1"/"0": clicked when it differs). A password field is never
@@ -55,6 +57,9 @@ class GlibScheduler;
 class AtspiAccessibility final : public AccessibilityProviding, public FocusObserving {
 public:
     static constexpr int maxChildren = 500;
+
+    // What frames are measured from: the screen (X11) or the control's window (Wayland).
+    enum class FrameCoordinates { screen, window };
 
     // `ownProcessId` is the process never queried (this one unless told otherwise).
     explicit AtspiAccessibility(GlibScheduler& scheduler, ProcessId ownProcessId = 0);
@@ -75,6 +80,9 @@ public:
     Element childAt(const Element& element, std::size_t index) override;
     std::optional<std::size_t> indexInParent(const Element& element) override;
     std::optional<Rect> frame(const Element& element) override;
+    bool framesAreScreenPositions() override {
+        return frameCoordinates_ == FrameCoordinates::screen;
+    }
     bool isValueSettable(const Element& element) override;
     bool setValue(const Element& element, std::string_view value) override;
     bool focus(const Element& element) override;
@@ -92,6 +100,8 @@ public:
     // How long the shape of a tree, once read, is trusted while no application reports a change
     // (AtspiTreeCache).
     void setTreeCacheAge(std::chrono::milliseconds age) { tree_.setMaxAge(age); }
+    // Screen coordinates unless told otherwise.
+    void setFrameCoordinates(FrameCoordinates coordinates) { frameCoordinates_ = coordinates; }
     // Which process the window system has in front (X11Workspace::frontmostProcessId): the
     // focused control is looked for there, whatever stale focus other toolkits still report.
     void setFrontmostProcess(AtspiFocusTracker::FrontmostProcess frontmost) {
@@ -114,6 +124,7 @@ private:
     AtspiTreeCache tree_;
     std::shared_ptr<Observers> observers_;
     std::unique_ptr<AtspiEventStream> events_;
+    FrameCoordinates frameCoordinates_ = FrameCoordinates::screen;
 };
 
 } // namespace penwright::linux_platform

@@ -227,13 +227,15 @@ std::optional<double> currentValue(AtspiAccessible* object) {
     return current;
 }
 
-std::optional<Rect> screenExtents(AtspiAccessible* object) {
+namespace {
+
+std::optional<Rect> extents(AtspiAccessible* object, AtspiCoordType coordinates) {
     AtspiComponent* component = atspi_accessible_get_component_iface(object);
     if (component == nullptr) {
         return std::nullopt;
     }
     ErrorSlot error;
-    AtspiRect* extents = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, &error);
+    AtspiRect* extents = atspi_component_get_extents(component, coordinates, &error);
     g_object_unref(component);
     if (extents == nullptr) {
         return std::nullopt;
@@ -247,6 +249,16 @@ std::optional<Rect> screenExtents(AtspiAccessible* object) {
     }
     g_free(extents);
     return result;
+}
+
+} // namespace
+
+std::optional<Rect> screenExtents(AtspiAccessible* object) {
+    return extents(object, ATSPI_COORD_TYPE_SCREEN);
+}
+
+std::optional<Rect> windowExtents(AtspiAccessible* object) {
+    return extents(object, ATSPI_COORD_TYPE_WINDOW);
 }
 
 AtspiAccessible* child(AtspiAccessible* parent, int index) {

@@ -31,6 +31,8 @@ bool hasInterface(AtspiAccessible* object, const char* interface);
 std::optional<std::string> text(AtspiAccessible* object);
 std::optional<double> currentValue(AtspiAccessible* object);
 std::optional<Rect> screenExtents(AtspiAccessible* object);
+// Relative to the control's window: all a Wayland client knows of its place.
+std::optional<Rect> windowExtents(AtspiAccessible* object);
 // A new reference to the child at `index`, or null.
 AtspiAccessible* child(AtspiAccessible* parent, int index);
 // 0 when the count cannot be read.

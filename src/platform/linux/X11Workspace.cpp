@@ -1,64 +1,28 @@
 #include "platform/linux/X11Workspace.hpp"
 
 #include "clipboard/TextLimits.hpp"
+#include "platform/linux/ProcessFacts.hpp"
 #include "platform/linux/X11Connection.hpp"
 #include "platform/linux/X11ErrorTrap.hpp"
 #include "platform/linux/X11WorkspaceWindows.hpp"
 
 #include <X11/Xlib.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
-#include <sstream>
 #include <unistd.h>
 #include <vector>
 
 namespace penwright::linux_platform {
 namespace {
 
-std::string procPath(ProcessId pid, const char* entry) {
-    return "/proc/" + std::to_string(pid) + "/" + entry;
-}
+using process_facts::executableName;
+using process_facts::startTime;
 
 bool processExists(ProcessId pid) {
-    std::error_code error;
-    return std::filesystem::exists(procPath(pid, ""), error);
+    return process_facts::exists(pid);
 }
 
 std::string processName(ProcessId pid) {
-    std::ifstream in(procPath(pid, "comm"));
-    std::string name;
-    std::getline(in, name);
-    return name;
-}
-
-std::string executableName(ProcessId pid) {
-    std::error_code error;
-    const auto target = std::filesystem::read_symlink(procPath(pid, "exe"), error);
-    if (error) {
-        return processName(pid);
-    }
-    return target.filename().string();
-}
-
-// The process's start time (clock ticks after boot): tells a reused process id apart.
-unsigned long long startTime(ProcessId pid) {
-    std::ifstream in(procPath(pid, "stat"));
-    const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) {
-        return 0;
-    }
-    std::istringstream fields(stat.substr(close + 1));
-    std::string field;
-    // Fields after the name start at the third; the start time is the 22nd.
-    for (int index = 3; index <= 22 && (fields >> field); ++index) {
-        if (index == 22) {
-            return std::stoull(field);
-        }
-    }
-    return 0;
+    return process_facts::name(pid);
 }
 
 } // namespace

@@ -19,14 +19,14 @@ void DesktopShell::setMainWindow(QWidget* window) {
 }
 
 void DesktopShell::apply() {
-    if (!window_ || !window_->testAttribute(Qt::WA_WState_Created)) {
+    if (connection_ == nullptr || !window_ || !window_->testAttribute(Qt::WA_WState_Created)) {
         return;
     }
     if (QWindow* handle = window_->windowHandle(); handle != nullptr && handle != watched_) {
         watched_ = handle;
         handle->installEventFilter(this);
     }
-    linux_platform::setSkipTaskbar(connection_, window_->winId(), !showsInTaskbar_);
+    linux_platform::setSkipTaskbar(*connection_, window_->winId(), !showsInTaskbar_);
 }
 
 bool DesktopShell::eventFilter(QObject* watched, QEvent* event) {

@@ -18,9 +18,12 @@ namespace penwright::ui {
 // model asks before the window exists; the choice is applied once it is given, and again each
 // time the window is exposed: a request made while the window manager is still taking a newly
 // mapped window in can be lost, and X11 forgets the state when a window is unmapped.
+//
+// Without an X connection for our windows (a Wayland session) no choice can be applied:
+// Wayland leaves the taskbar to the compositor.
 class DesktopShell final : public QObject, public ShellPresenting {
 public:
-    explicit DesktopShell(linux_platform::X11Connection& connection) : connection_(connection) {}
+    explicit DesktopShell(linux_platform::X11Connection* connection) : connection_(connection) {}
 
     void setShowsDockIcon(bool shows) override;
     void setMainWindow(QWidget* window);
@@ -30,7 +33,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    linux_platform::X11Connection& connection_;
+    linux_platform::X11Connection* connection_;
     QPointer<QWidget> window_;
     QPointer<QWindow> watched_;
     bool exposed_ = false;

@@ -13,15 +13,13 @@
 #include "platform/linux/KeychainKeyProvider.hpp"
 #include "platform/linux/LogindSessionEvents.hpp"
 #include "platform/linux/PamOwnerAuthenticator.hpp"
+#include "platform/linux/SessionServices.hpp"
 #include "platform/linux/TesseractRecognizer.hpp"
+#include "platform/linux/UnavailableServices.hpp"
 #include "platform/linux/WorkerThread.hpp"
 #include "platform/linux/X11Connection.hpp"
 #include "platform/linux/X11HotKey.hpp"
-#include "platform/linux/X11Keyboard.hpp"
-#include "platform/linux/X11Pasteboard.hpp"
-#include "platform/linux/X11ScreenCapture.hpp"
 #include "platform/linux/X11WindowFocus.hpp"
-#include "platform/linux/X11Workspace.hpp"
 #include "store/DataDirectory.hpp"
 #include "ui/home/HomeView.hpp"
 #include "ui/onboarding/OnboardingSheet.hpp"
@@ -79,37 +77,66 @@ QStringList relaunchArguments() {
     return arguments;
 }
 
-// The platform: the main loop, the X display, accessibility and the desktop's services.
+// The desktop-wide shortcut and the focus hand-back the session allows: X11's on an X11
+// session. On Wayland a grab on XWayland's root would hear the keys only over X11 windows, a
+// shortcut that seems registered and mostly never fires: none is claimed there.
+std::unique_ptr<HotKeyRegistering> sessionHotKey(linux_platform::SessionServices& session,
+                                                 linux_platform::GlibScheduler& scheduler) {
+    if (session.kind() == linux_platform::SessionKind::x11) {
+        return std::make_unique<linux_platform::X11HotKey>(*session.x11(), scheduler);
+    }
+    return std::make_unique<linux_platform::UnavailableHotKey>();
+}
+
+std::unique_ptr<WindowFocusReturning> sessionWindowFocus(linux_platform::SessionServices& session,
+                                                         linux_platform::GlibScheduler& scheduler) {
+    if (session.kind() == linux_platform::SessionKind::x11) {
+        return std::make_unique<linux_platform::X11WindowFocus>(*session.x11(),
+                                                                *session.x11Workspace(), scheduler);
+    }
+    return std::make_unique<linux_platform::CompositorWindowFocus>(scheduler);
+}
+
+// The platform: the main loop, the session's services (SessionServices chooses them per
+// session), accessibility and the desktop's services.
 struct Desktop {
-    explicit Desktop(std::unique_ptr<linux_platform::X11Connection> connection)
-        : x11(std::move(connection)), accessibility(scheduler), workspace(*x11), keyboard(*x11),
-          pasteboard(*x11), screen(*x11, scheduler), recognizer(scheduler), hotKey(*x11, scheduler),
-          windowFocus(*x11, workspace, scheduler),
+    // `x11` is required on an X11 session; on Wayland it is XWayland's display, if any.
+    Desktop(linux_platform::SessionKind kind, std::unique_ptr<linux_platform::X11Connection> x11)
+        : session(kind, std::move(x11), scheduler), accessibility(session.accessibility()),
+          workspace(session.workspace()), recognizer(scheduler),
+          chosenHotKey(sessionHotKey(session, scheduler)), hotKey(*chosenHotKey),
+          chosenWindowFocus(sessionWindowFocus(session, scheduler)),
+          windowFocus(*chosenWindowFocus),
           contactFolders(VCardDirectoryContacts::defaultDirectories()),
           contacts(addressBooks, contactFolders),
           loginItems(
               XdgAutostartLoginItem::defaultAutostartDirectory().value_or(std::filesystem::path()),
               loginProgram()),
           ownerAuthentication(scheduler, passwordPrompt, scheduler),
-          relauncher(QCoreApplication::applicationFilePath(), relaunchArguments()), shell(*x11) {
-        accessibility.setFrontmostProcess([this] { return workspace.frontmostProcessId(); });
-    }
+          relauncher(QCoreApplication::applicationFilePath(), relaunchArguments()),
+          // Our windows are X11 ones only on an X11 session.
+          shell(kind == linux_platform::SessionKind::x11 ? session.x11() : nullptr) {}
 
     PlatformServices services() {
-        return PlatformServices{scheduler,  accessibility, workspace, accessibility,
-                                pasteboard, keyboard,      screen,    recognizer};
+        return PlatformServices{scheduler,
+                                accessibility,
+                                workspace,
+                                accessibility,
+                                session.pasteboard(),
+                                session.keyboard(),
+                                session.screenCapture(),
+                                recognizer};
     }
 
     linux_platform::GlibScheduler scheduler; // Qt's loop is GLib's: one main thread for all
-    std::unique_ptr<linux_platform::X11Connection> x11;
-    linux_platform::AtspiAccessibility accessibility;
-    linux_platform::X11Workspace workspace;
-    linux_platform::X11Keyboard keyboard;
-    linux_platform::X11Pasteboard pasteboard;
-    linux_platform::X11ScreenCapture screen;
+    linux_platform::SessionServices session;
+    linux_platform::AtspiAccessibility& accessibility;
+    WorkspaceProviding& workspace;
     linux_platform::TesseractRecognizer recognizer; // loads its model on the first OCR
-    linux_platform::X11HotKey hotKey;               // Super+Shift+V
-    linux_platform::X11WindowFocus windowFocus;
+    std::unique_ptr<HotKeyRegistering> chosenHotKey;
+    HotKeyRegistering& hotKey; // Super+Shift+V
+    std::unique_ptr<WindowFocusReturning> chosenWindowFocus;
+    WindowFocusReturning& windowFocus;
     linux_platform::EdsContacts addressBooks; // GNOME Contacts, Evolution
     VCardDirectoryContacts contactFolders;
     DesktopContacts contacts;
@@ -154,12 +181,6 @@ void quitOnTerminationSignals() {
     }
 }
 
-// On a Wayland session our X11 capture reads only XWayland windows: no grant is claimed there.
-bool waylandSession() {
-    const QByteArray type = qgetenv("XDG_SESSION_TYPE");
-    return type == "wayland" || (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && type != "x11");
-}
-
 int fail(const QString& title, const QString& message) {
     std::fprintf(stderr, "penwright: %s\n", message.toLocal8Bit().constData());
     QMessageBox::critical(nullptr, title, message);
@@ -185,19 +206,25 @@ int PenwrightApp::run(const Options& options) {
     if (!lock) {
         return fail(QStringLiteral("Penwright"), QString::fromStdString(lock.error()));
     }
+    // A Wayland session needs no X display; an X11 one does.
+    const auto sessionKind = linux_platform::sessionKindFromEnvironment();
     auto x11 = linux_platform::X11Connection::open();
-    if (!x11) {
+    if (!x11 && sessionKind == linux_platform::SessionKind::x11) {
         return fail(QStringLiteral("Penwright"),
                     QStringLiteral("Penwright needs an X11 display (is DISPLAY set?)."));
     }
 
-    Desktop desktop(std::move(x11));
+    Desktop desktop(sessionKind, std::move(x11));
     Interface interface(desktop);
     AppModel model(AppEnvironment{
         desktop.services(), desktop.hotKey, desktop.contacts, desktop.ownerAuthentication,
         desktop.sessionEvents, desktop.loginItems, desktop.settingsPages, desktop.relauncher,
         desktop.shell, interface.toast, interface.smartPaste,
-        [&desktop] { return !waylandSession() && desktop.screen.canCapture(); },
+        // On a Wayland session X11 capture would read only XWayland windows: none is offered.
+        [&desktop] {
+            auto* screen = desktop.session.x11ScreenCapture();
+            return screen != nullptr && screen->canCapture();
+        },
         std::make_shared<KeychainKeyProvider>(), std::nullopt, std::nullopt,
         releaseUpdates(
             desktop.updateWorker, [&desktop] { desktop.relauncher.terminate(); }, dataDirectory),
@@ -231,9 +258,14 @@ int PenwrightApp::run(const Options& options) {
         signals,
         [&desktop] {
             std::vector<std::string> names;
+            // Native Wayland windows are listed nowhere: who is hidden is told only on X11.
+            auto* windows = desktop.session.x11Workspace();
+            if (windows == nullptr) {
+                return names;
+            }
             for (const RunningApplication& application :
                  linux_platform::applicationsHiddenFromAccessibility(desktop.accessibility,
-                                                                     desktop.workspace)) {
+                                                                     *windows)) {
                 names.push_back(application.localizedName.value_or(
                     application.bundleIdentifier.value_or("an unnamed application")));
             }
@@ -253,7 +285,9 @@ int PenwrightApp::run(const Options& options) {
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &mainWindow, [&] {
         model.stop();
         // What the user copied from us outlives us in the session's clipboard manager.
-        desktop.pasteboard.handOverToClipboardManager(clipboardHandOverTimeout);
+        if (auto* pasteboard = desktop.session.x11Pasteboard()) {
+            pasteboard->handOverToClipboardManager(clipboardHandOverTimeout);
+        }
     });
 
     const bool showWindow = !options.startHidden || !tray || !model.data().onboardingCompleted;
