@@ -13,6 +13,7 @@
 #include "platform/linux/KeychainKeyProvider.hpp"
 #include "platform/linux/LogindSessionEvents.hpp"
 #include "platform/linux/PamOwnerAuthenticator.hpp"
+#include "platform/linux/SessionDetection.hpp"
 #include "platform/linux/TesseractRecognizer.hpp"
 #include "platform/linux/WorkerThread.hpp"
 #include "platform/linux/X11Connection.hpp"
@@ -201,7 +202,7 @@ int PenwrightApp::run(const Options& options) {
         std::make_shared<KeychainKeyProvider>(), std::nullopt, std::nullopt,
         releaseUpdates(
             desktop.updateWorker, [&desktop] { desktop.relauncher.terminate(); }, dataDirectory),
-        desktop.vaultWorker});
+        desktop.vaultWorker, linux_platform::detectSession()});
     ModelSignals signals(model);
     // A locked keyring: its own prompt, then the vault; the window waits for neither.
     model.retryVaultLoad();
