@@ -1,5 +1,6 @@
 #include "app/CapabilityReport.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -18,6 +19,7 @@ namespace {
 constexpr auto W = Support::works;
 constexpr auto L = Support::limited;
 constexpr auto U = Support::unavailable;
+constexpr std::array<Support, 7> allWork{W, W, W, W, W, W, W};
 
 SessionFacts x11() {
     return {};
@@ -73,7 +75,7 @@ struct SessionCase {
 
 TEST(CapabilityReport, DecidesEachFeatureFromTheSession) {
     const SessionCase cases[] = {
-        {"X11", x11(), {W, W, W, W, W, W, W}, Remedy::none, Remedy::none, Remedy::none},
+        {"X11", x11(), allWork, Remedy::none, Remedy::none, Remedy::none},
         {"X11 without the accessibility bus",
          with(x11(), [](SessionFacts& f) { f.accessibilityBus = false; }),
          {U, U, U, W, W, W, W},
@@ -159,8 +161,7 @@ TEST(CapabilityReport, DecidesEachFeatureFromTheSession) {
         EXPECT_EQ(report[1].remedy, c.paste);
         EXPECT_EQ(report[3].remedy, c.capture);
         EXPECT_EQ(report[4].remedy, c.shortcut);
-        EXPECT_EQ(everyFeatureWorks(report),
-                  c.support == std::array<Support, 7>{W, W, W, W, W, W, W});
+        EXPECT_EQ(everyFeatureWorks(report), c.support == allWork);
     }
 }
 
