@@ -201,7 +201,7 @@ std::string advice(Remedy remedy) {
     case Remedy::bindInDesktopSettings:
         return "Bind a key in your desktop's keyboard settings to the command: " + command;
     case Remedy::chooseX11Session:
-        return "For this, choose an X11 session at the login screen.";
+        return "For every application, choose an X11 session at the login screen.";
     case Remedy::teachFields:
         return "Teach unlabelled fields once in Learned Fields.";
     case Remedy::runInGraphicalSession:

@@ -209,8 +209,8 @@ TEST_F(SecurityContentTest, ShowsWhatWorksOnThisDesktop) {
     };
     for (const SessionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        view.reset(); // before the model it shows
-        session = c.facts;
+        view.reset();                                 // before the model it shows
+        test_support::SimAppModel::session = c.facts; // session() is the vault's here
         makeModel();
         makeView();
         const auto status = [this](const char* feature) {

@@ -102,8 +102,11 @@ listCompositorGlobals(const std::string& display, std::chrono::milliseconds time
 }
 
 std::optional<CompositorFamily> familyFromGlobals(const std::vector<CompositorGlobal>& globals) {
+    // Plasma's own shell and output protocols: sway 1.7 offers org_kde_kwin_idle and
+    // org_kde_kwin_server_decoration_manager too, so "org_kde_" alone says nothing.
     const bool kde = std::any_of(globals.begin(), globals.end(), [](const CompositorGlobal& g) {
-        return std::string_view(g.interface).starts_with("org_kde_");
+        return std::string_view(g.interface).starts_with("org_kde_plasma_") ||
+               g.interface == "kde_output_device_v2";
     });
     if (kde) {
         return CompositorFamily::kwin;

@@ -23,7 +23,7 @@ struct CompositorGlobal {
 std::optional<std::vector<CompositorGlobal>>
 listCompositorGlobals(const std::string& display, std::chrono::milliseconds timeout);
 
-// The family the globals give away, when they do: KWin's own protocols (checked first: KWin
+// The family the globals give away, when they do: Plasma's own protocols (checked first: KWin
 // offers wlroots' layer shell too), wlroots' layer shell, then GNOME's gtk_shell1.
 std::optional<CompositorFamily> familyFromGlobals(const std::vector<CompositorGlobal>& globals);
 

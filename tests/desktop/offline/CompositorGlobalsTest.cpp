@@ -47,11 +47,15 @@ protected:
     std::optional<std::string> previous_;
 };
 
+// Part of what headless sway 1.7 advertises, in its order.
 const std::vector<CompositorGlobal> swayGlobals{{"wl_compositor", 4},
-                                                {"wl_seat", 7},
+                                                {"org_kde_kwin_idle", 1},
                                                 {"zwlr_layer_shell_v1", 4},
+                                                {"xdg_wm_base", 2},
+                                                {"org_kde_kwin_server_decoration_manager", 1},
                                                 {"zwlr_data_control_manager_v1", 2},
-                                                {"zwp_virtual_keyboard_manager_v1", 1}};
+                                                {"zwp_virtual_keyboard_manager_v1", 1},
+                                                {"wl_seat", 7}};
 
 TEST_F(CompositorGlobalsTest, ListsEveryGlobalTheRegistryAdvertises) {
     RegistryOnlyCompositor compositor(swayGlobals);
@@ -160,6 +164,13 @@ TEST(CompositorGlobals, TellTheFamilyAndTheProtocols) {
         {"sway",
          {"wl_seat", "zwlr_layer_shell_v1", "zwlr_data_control_manager_v1",
           "zwp_virtual_keyboard_manager_v1"},
+         CompositorFamily::unknown,
+         CompositorFamily::wlroots,
+         true,
+         true},
+        {"sway 1.7, which offers two protocols named after KDE",
+         {"org_kde_kwin_idle", "zwlr_layer_shell_v1", "org_kde_kwin_server_decoration_manager",
+          "zwlr_data_control_manager_v1", "zwp_virtual_keyboard_manager_v1"},
          CompositorFamily::unknown,
          CompositorFamily::wlroots,
          true,
