@@ -200,7 +200,7 @@ TEST_F(SecurityContentTest, ShowsWhatWorksOnThisDesktop) {
         SessionFacts facts;
         const char* capture;
         const char* paste;
-        const char* shortcutAdvice; // part of it
+        const char* shortcutAdvice; // a piece of it
     };
     const SessionCase cases[] = {
         {"sway", test_support::swaySession(), "Works", "Works", "bindsym"},

@@ -198,8 +198,8 @@ TEST(CapabilityReport, TheShortcutReasonMentionsAnOfferedPortalItDoesNotUse) {
 TEST(SessionFacts, TheSessionLineNamesKindCompositorAndXWayland) {
     EXPECT_EQ(sessionLine(x11()), "X11 session");
     const std::string swayLine = sessionLine(sway(true));
-    for (const char* part : {"Wayland", "wlroots", "sway", "XWayland running"}) {
-        EXPECT_NE(swayLine.find(part), std::string::npos) << part;
+    for (const char* piece : {"Wayland", "wlroots", "sway", "XWayland running"}) {
+        EXPECT_NE(swayLine.find(piece), std::string::npos) << piece;
     }
     EXPECT_NE(sessionLine(kwin(false, false)).find("no XWayland"), std::string::npos);
     EXPECT_NE(sessionLine(with(gnome(), [](SessionFacts& f) { f.accessibilityBus = false; }))

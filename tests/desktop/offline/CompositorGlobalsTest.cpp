@@ -47,7 +47,7 @@ protected:
     std::optional<std::string> previous_;
 };
 
-// Part of what headless sway 1.7 advertises, in its order.
+// Some of what headless sway 1.7 advertises, in its order.
 const std::vector<CompositorGlobal> swayGlobals{{"wl_compositor", 4},
                                                 {"org_kde_kwin_idle", 1},
                                                 {"zwlr_layer_shell_v1", 4},

@@ -22,7 +22,7 @@ MODES = {
     "nothing": {},
     "silent": {SHORTCUTS: 1, REMOTE: 2},
 }
-INTROSPECTION = Gio.DBusNodeInfo.new_for_xml(
+NODE_INFO = Gio.DBusNodeInfo.new_for_xml(
     f"""<node>
   <interface name="{SHORTCUTS}"><property name="version" type="u" access="read"/></interface>
   <interface name="{REMOTE}"><property name="version" type="u" access="read"/></interface>
@@ -50,7 +50,7 @@ def method_call(connection, sender, path, interface, method, parameters, invocat
 
 
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-for info in INTROSPECTION.interfaces:
+for info in NODE_INFO.interfaces:
     if info.name in versions:
         bus.register_object(PATH, info, method_call, None, None)
 
