@@ -34,14 +34,15 @@ public:
             socket_ = name;
         }
         stop_ = eventfd(0, EFD_CLOEXEC);
-        wl_event_loop_add_fd(wl_display_get_event_loop(display_), stop_, WL_EVENT_READABLE,
-                             terminate, display_);
+        stopSource_ = wl_event_loop_add_fd(wl_display_get_event_loop(display_), stop_,
+                                           WL_EVENT_READABLE, terminate, display_);
         thread_ = std::thread([this] { wl_display_run(display_); });
     }
     ~RegistryOnlyCompositor() {
         const std::uint64_t one = 1;
         [[maybe_unused]] const auto written = ::write(stop_, &one, sizeof one);
         thread_.join();
+        wl_event_source_remove(stopSource_); // the display frees only its own sources
         wl_display_destroy(display_);
         ::close(stop_);
     }
@@ -66,6 +67,7 @@ private:
     std::vector<wl_interface> interfaces_;
     std::string socket_;
     int stop_ = -1;
+    wl_event_source* stopSource_ = nullptr;
     std::thread thread_;
 };
 

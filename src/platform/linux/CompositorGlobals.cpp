@@ -81,6 +81,10 @@ listCompositorGlobals(const std::string& display, std::chrono::milliseconds time
     if (std::getenv("WAYLAND_SOCKET") != nullptr) {
         return std::nullopt;
     }
+    // A socket name is looked up in $XDG_RUNTIME_DIR; without it libwayland only complains.
+    if (!display.starts_with('/') && std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+        return std::nullopt;
+    }
     const auto deadline = Clock::now() + timeout;
     wl_display* connection = wl_display_connect(display.empty() ? nullptr : display.c_str());
     if (connection == nullptr) {
