@@ -11,6 +11,7 @@
 #include "app/PermissionCenter.hpp"
 #include "app/SessionAuthenticator.hpp"
 #include "app/SessionEventsObserving.hpp"
+#include "app/SessionFacts.hpp"
 #include "app/ShellPresenting.hpp"
 #include "app/SystemSettingsOpening.hpp"
 #include "app/VaultSaver.hpp"
@@ -58,6 +59,8 @@ struct AppEnvironment {
     UpdateSetup updates;                                    // none: the updater stays inert
     // Encodes, seals and writes the vault off the main loop; none: each save is written at once.
     std::shared_ptr<BackgroundWorking> vaultWorker;
+    // What the desktop session offers, found once at start; the screens report it per feature.
+    SessionFacts session;
 };
 
 // The one long-lived object that owns Penwright's state and wires every part together. Views
@@ -87,6 +90,7 @@ public:
     const std::vector<ContactSummary>& contacts() const { return contacts_; }
     const std::optional<std::string>& contactsError() const { return contactsError_; }
     bool hotKeyAvailable() const { return hotKeyAvailable_; }
+    const SessionFacts& session() const { return env_.session; }
     std::unique_ptr<Subscription> observe(ModelObservers::Handler handler) {
         return observers_.subscribe(std::move(handler));
     }

@@ -61,6 +61,14 @@ TEST_F(HiddenApplicationsDesktop, TheCommandReportsTrustAndSwitchesItOn) {
     EXPECT_EQ(state["hiddenApplications"][0]["processIdentifier"].GetInt64(), hidden->pid());
     EXPECT_STREQ(state["hiddenApplications"][0]["bundleIdentifier"].GetString(),
                  "penwright_gtk_form");
+    // The test desktop is an X11 session with the accessibility bus: everything works.
+    EXPECT_STREQ(state["session"]["kind"].GetString(), "x11");
+    EXPECT_TRUE(state["session"]["accessibilityBus"].GetBool());
+    ASSERT_TRUE(state["features"].IsArray());
+    EXPECT_EQ(state["features"].Size(), 7u);
+    for (const auto& feature : state["features"].GetArray()) {
+        EXPECT_STREQ(feature["support"].GetString(), "works") << feature["feature"].GetString();
+    }
 
     ASSERT_TRUE(linux_platform::atspi_status::setEnabled(false));
     report = runProcess(PENWRIGHT_CLI_PATH, {"accessibility"});

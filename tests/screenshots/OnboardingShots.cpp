@@ -1,11 +1,13 @@
 #include "screenshots/DemoData.hpp"
 #include "screenshots/ShotFolder.hpp"
+#include "support/SampleSessions.hpp"
 #include "ui/onboarding/OnboardingSheet.hpp"
 #include "ui/onboarding/OnboardingView.hpp"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <array>
+#include <utility>
 
 namespace penwright::screenshots {
 namespace {
@@ -29,6 +31,25 @@ void forward(QWidget* root) {
             button->click();
             return;
         }
+    }
+}
+
+// The permission step on Wayland sessions, where it reports what works there.
+void renderPermissionsOnWayland(ShotFolder& folder) {
+    const std::pair<const char*, SessionFacts> sessions[] = {
+        {"onboarding-3-permissions-sway", test_support::swaySession()},
+        {"onboarding-3-permissions-gnome", test_support::gnomeSession()},
+    };
+    for (const auto& [name, facts] : sessions) {
+        ui_test::SimModel sim;
+        sim.session = facts;
+        sim.makeModel();
+        ui::OnboardingSheet sheet(*sim.signals);
+        sheet.show();
+        while (sheet.view()->state().step < ui::OnboardingState::permissions) {
+            forward(&sheet);
+        }
+        folder.save(QString::fromLatin1(name), &sheet, sheetSize);
     }
 }
 
@@ -57,6 +78,7 @@ void renderOnboarding(ShotFolder& folder) {
         folder.save(QString::fromLatin1(stepShots[step]), &sheet, sheetSize);
         forward(&sheet);
     }
+    renderPermissionsOnWayland(folder);
 }
 
 } // namespace penwright::screenshots

@@ -1,8 +1,10 @@
 #include "screenshots/DemoData.hpp"
 #include "screenshots/ShotFolder.hpp"
+#include "support/SampleSessions.hpp"
 #include "ui/sections/activity/ActivityView.hpp"
 #include "ui/sections/learning/LearnedFieldsContent.hpp"
 #include "ui/sections/learning/LocalMappingsCard.hpp"
+#include "ui/sections/security/DesktopSupportCard.hpp"
 #include "ui/sections/security/SecurityContent.hpp"
 
 #include <QComboBox>
@@ -10,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <fstream>
+#include <utility>
 
 namespace penwright::screenshots {
 namespace {
@@ -127,6 +130,24 @@ void shootSecurity(ShotFolder& folder) {
         ui::SecurityContent view(*sim.signals);
         view.resize(sectionSize);
         folder.save(QStringLiteral("section-security-warning"), &view, sectionSize);
+    }
+    // Wayland sessions: what works there, below the permissions.
+    const std::pair<const char*, SessionFacts> sessions[] = {
+        {"section-security-sway", test_support::swaySession()},
+        {"section-security-gnome", test_support::gnomeSession()},
+    };
+    for (const auto& [name, facts] : sessions) {
+        ui_test::SimModel sim;
+        sim.session = facts;
+        demoModel(sim);
+        ui::SecurityContent view(*sim.signals);
+        view.resize(sectionSize);
+        view.show();
+        settle();
+        if (auto* card = view.findChild<ui::DesktopSupportCard*>()) {
+            view.ensureWidgetVisible(card, 0, 0);
+        }
+        folder.save(QString::fromLatin1(name), &view, sectionSize);
     }
 }
 

@@ -45,7 +45,7 @@ struct SimAppModel {
         model = std::make_unique<AppModel>(AppEnvironment{
             desktop.services(), hotKey, contacts, owner, sessionEvents, loginItems, systemSettings,
             relaunch, shell, toast, picker, [this] { return screenCaptureAllowed; }, keyProvider,
-            vaultPath(), dir / "personal-profile.json", UpdateSetup{}, vaultWorker});
+            vaultPath(), dir / "personal-profile.json", UpdateSetup{}, vaultWorker, session});
         return *model;
     }
     // Onboarded and started, with an e-mail address in the personal profile.
@@ -71,6 +71,7 @@ struct SimAppModel {
     sim::SimSystemSettings systemSettings;
     sim::SimRelaunch relaunch;
     bool screenCaptureAllowed = true; // what the screen-recording probe answers
+    SessionFacts session;             // an X11 session where everything works
     RecordingShell shell;
     RecordingToast toast;
     RecordingPicker picker;

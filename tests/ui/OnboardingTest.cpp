@@ -1,4 +1,5 @@
 #include "UiFixture.hpp"
+#include "support/SampleSessions.hpp"
 #include "ui/onboarding/OnboardingSheet.hpp"
 #include "ui/onboarding/OnboardingView.hpp"
 
@@ -345,6 +346,48 @@ TEST_F(OnboardingTest, PermissionCardsFollowTheGrantsAndReportAFailedRelaunch) {
         EXPECT_FALSE(alert->isVisible());
     }
     EXPECT_FALSE(relaunch.terminated);
+}
+
+TEST_F(OnboardingTest, ThePermissionStepSaysWhatWorksOnThisDesktop) {
+    session = test_support::swaySession();
+    makeModel();
+    openSheet();
+    goToStep(OnboardingState::permissions);
+    struct FeatureCase {
+        const char* name;
+        const char* status;
+    };
+    const FeatureCase features[] = {{"Direct fill", "Works"},
+                                    {"Clipboard capture", "Works"},
+                                    {"Paste fallback", "Works"},
+                                    {"Global shortcut", "Unavailable"},
+                                    {"Screen reading (OCR)", "Unavailable"},
+                                    {"Panel placement", "Limited"}};
+    for (const FeatureCase& c : features) {
+        auto* status = shown<QLabel>(c.name);
+        ASSERT_NE(status, nullptr) << c.name;
+        EXPECT_EQ(status->accessibleDescription(), c.status) << c.name;
+    }
+    auto* advice = shown<QLabel>("Global shortcut: what to do");
+    ASSERT_NE(advice, nullptr);
+    EXPECT_TRUE(advice->accessibleDescription().contains(
+        "bindsym Mod4+Shift+v exec penwright-cli app smart-paste"));
+    EXPECT_EQ(named<QLabel>(sheet.get(), "Clipboard capture: what to do"), nullptr)
+        << "nothing to do about what works";
+    auto* line = shown<QLabel>("Desktop session");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->accessibleDescription().contains("sway"));
+}
+
+TEST_F(OnboardingTest, OnX11ThePermissionStepOnlySaysEverythingWorks) {
+    makeModel();
+    openSheet();
+    goToStep(OnboardingState::permissions);
+    auto* line = shown<QLabel>("Desktop support");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->accessibleDescription(), "Every feature works on this X11 session.");
+    EXPECT_EQ(named<QLabel>(sheet.get(), "Global shortcut"), nullptr);
+    EXPECT_EQ(named<QLabel>(sheet.get(), "Desktop session"), nullptr);
 }
 
 } // namespace

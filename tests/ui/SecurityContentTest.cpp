@@ -1,6 +1,7 @@
 #include "ui/sections/security/SecurityContent.hpp"
 
 #include "ShellFixture.hpp"
+#include "support/SampleSessions.hpp"
 #include "ui/sections/VaultGate.hpp"
 #include "ui/sections/security/PermissionRow.hpp"
 
@@ -189,6 +190,54 @@ TEST_F(SecurityContentTest, TheVaultWarningShowsOnlyWhileThereIsAFailure) {
     ASSERT_TRUE(model->storeError().has_value());
     EXPECT_TRUE(shownIn(view->vaultWarning(), view.get()));
     EXPECT_EQ(text->text().toStdString(), *model->storeError());
+}
+
+// ---- This desktop -----------------------------------------------------------------------------
+
+TEST_F(SecurityContentTest, ShowsWhatWorksOnThisDesktop) {
+    struct SessionCase {
+        const char* name;
+        SessionFacts facts;
+        const char* capture;
+        const char* paste;
+        const char* shortcutAdvice; // a piece of it
+    };
+    const SessionCase cases[] = {
+        {"sway", test_support::swaySession(), "Works", "Works", "bindsym"},
+        {"GNOME", test_support::gnomeSession(), "Limited", "Limited",
+         "Settings \u2192 Keyboard \u2192 Keyboard Shortcuts \u2192 Custom Shortcuts"},
+    };
+    for (const SessionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.reset();                                 // before the model it shows
+        test_support::SimAppModel::session = c.facts; // session() is the vault's here
+        makeModel();
+        makeView();
+        const auto status = [this](const char* feature) {
+            auto* label = named<QLabel>(page, QString::fromUtf8(feature));
+            return shownIn(label, page) ? label->accessibleDescription() : QStringLiteral("<none>");
+        };
+        EXPECT_EQ(status("Direct fill"), "Works");
+        EXPECT_EQ(status("Clipboard capture"), c.capture);
+        EXPECT_EQ(status("Paste fallback"), c.paste);
+        EXPECT_EQ(status("Global shortcut"), "Unavailable");
+        auto* advice = named<QLabel>(page, "Global shortcut: what to do");
+        ASSERT_NE(advice, nullptr);
+        EXPECT_TRUE(shownIn(advice, page));
+        EXPECT_TRUE(advice->accessibleDescription().contains(QString::fromUtf8(c.shortcutAdvice)))
+            << advice->accessibleDescription().toStdString();
+        EXPECT_TRUE(advice->accessibleDescription().contains("penwright-cli app smart-paste"));
+        EXPECT_FALSE(shown("Desktop support")) << "not every feature works";
+    }
+}
+
+TEST_F(SecurityContentTest, OnX11OneLineSaysEveryFeatureWorks) {
+    makeModel();
+    makeView();
+    ASSERT_TRUE(shown("Desktop support"));
+    EXPECT_EQ(named<QLabel>(page, "Desktop support")->accessibleDescription(),
+              "Every feature works on this X11 session.");
+    EXPECT_EQ(named<QLabel>(page, "Global shortcut"), nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/PermissionCenter.hpp"
 #include "ui/onboarding/OnboardingLayout.hpp"
+#include "ui/widgets/CapabilityReportView.hpp"
 #include "ui/widgets/Card.hpp"
 #include "ui/widgets/Icons.hpp"
 #include "ui/widgets/PlatformTexts.hpp"
@@ -20,7 +21,8 @@ constexpr const char* screenRecordingSymbol = "rectangle.dashed.badge.record";
 
 } // namespace
 
-PermissionsStep::PermissionsStep(PermissionCenter& permissions, QWidget* parent)
+PermissionsStep::PermissionsStep(PermissionCenter& permissions, const SessionFacts& session,
+                                 QWidget* parent)
     : QWidget(parent), permissions_(permissions) {
     QVBoxLayout* layout = stepLayout(this);
     layout->addWidget(stepTitle("Allow context, not surveillance", this));
@@ -35,6 +37,12 @@ PermissionsStep::PermissionsStep(PermissionCenter& permissions, QWidget* parent)
                                     "requires Accessibility. Screen Recording is only needed for "
                                     "the OCR fallback.",
                                     this));
+    auto* report = new CapabilityReportView(session, this);
+    if (!report->everyFeatureWorks()) {
+        layout->addSpacing(6);
+        layout->addWidget(strongText("On this desktop", this));
+    }
+    layout->addWidget(report);
     layout->addStretch(1);
 
     connect(accessibility_.button, &QPushButton::clicked, this,

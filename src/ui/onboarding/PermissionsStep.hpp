@@ -7,15 +7,17 @@ class QPushButton;
 
 namespace penwright {
 class PermissionCenter;
-}
+struct SessionFacts;
+} // namespace penwright
 
 namespace penwright::ui {
 
-// Asks for Accessibility and Screen Recording, one card each; neither is needed to go on.
+// Asks for Accessibility and Screen Recording, one card each; neither is needed to go on. Below,
+// what works on this desktop session.
 class PermissionsStep final : public QWidget {
     Q_OBJECT
 public:
-    PermissionsStep(PermissionCenter& permissions, QWidget* parent);
+    PermissionsStep(PermissionCenter& permissions, const SessionFacts& session, QWidget* parent);
 
     // Reads the permission states again.
     void showPermissions();

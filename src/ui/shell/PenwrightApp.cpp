@@ -13,6 +13,7 @@
 #include "platform/linux/KeychainKeyProvider.hpp"
 #include "platform/linux/LogindSessionEvents.hpp"
 #include "platform/linux/PamOwnerAuthenticator.hpp"
+#include "platform/linux/SessionDetection.hpp"
 #include "platform/linux/SessionServices.hpp"
 #include "platform/linux/TesseractRecognizer.hpp"
 #include "platform/linux/UnavailableServices.hpp"
@@ -228,7 +229,7 @@ int PenwrightApp::run(const Options& options) {
         std::make_shared<KeychainKeyProvider>(), std::nullopt, std::nullopt,
         releaseUpdates(
             desktop.updateWorker, [&desktop] { desktop.relauncher.terminate(); }, dataDirectory),
-        desktop.vaultWorker});
+        desktop.vaultWorker, linux_platform::detectSession()});
     ModelSignals signals(model);
     // A locked keyring: its own prompt, then the vault; the window waits for neither.
     model.retryVaultLoad();

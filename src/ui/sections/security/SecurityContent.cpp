@@ -3,6 +3,7 @@
 #include "app/AppModel.hpp"
 #include "ui/sections/ScrollingPage.hpp"
 #include "ui/sections/security/CardHeading.hpp"
+#include "ui/sections/security/DesktopSupportCard.hpp"
 #include "ui/sections/security/SystemPermissionsCard.hpp"
 #include "ui/sections/security/VaultSessionCard.hpp"
 #include "ui/shell/AppSection.hpp"
@@ -71,6 +72,7 @@ SecurityContent::SecurityContent(ModelSignals& signals, QWidget* parent)
     column->addWidget(warning_);
     column->addWidget(vault_);
     column->addWidget(permissions_);
+    column->addWidget(new DesktopSupportCard(signals.model().session(), page));
     column->addWidget(boundariesCard(page));
     column->addStretch(1);
 

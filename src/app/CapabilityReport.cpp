@@ -1,0 +1,319 @@
+#include "app/CapabilityReport.hpp"
+
+#include <algorithm>
+
+namespace penwright {
+namespace {
+
+struct Verdict {
+    Support support;
+    std::string reason;
+    Remedy remedy = Remedy::none;
+};
+
+bool wayland(const SessionFacts& facts) {
+    return facts.kind == SessionKind::wayland;
+}
+
+// Without a display, nothing is shown, pasted, copied or grabbed.
+Verdict noDisplay() {
+    return {Support::unavailable, "No X11 or Wayland display was found for this session.",
+            Remedy::runInGraphicalSession};
+}
+
+Verdict noAccessibilityBus() {
+    return {Support::unavailable,
+            "The accessibility bus (at-spi2-core) does not answer: no control can be read or "
+            "written.",
+            Remedy::enableAccessibility};
+}
+
+Verdict directFill(const SessionFacts& facts) {
+    if (!facts.accessibilityBus) {
+        return noAccessibilityBus();
+    }
+    return {Support::works, "The value is written into the focused control through the "
+                            "accessibility bus."};
+}
+
+Verdict formFill(const SessionFacts& facts) {
+    if (!facts.accessibilityBus) {
+        return noAccessibilityBus();
+    }
+    return {Support::works, "Every recognised blank field of the form is written through the "
+                            "accessibility bus."};
+}
+
+// A paste needs both halves: owning the clipboard from the background and typing Ctrl+V.
+Verdict pasteFallback(const SessionFacts& facts) {
+    if (facts.kind == SessionKind::unknown) {
+        return noDisplay();
+    }
+    if (!facts.accessibilityBus) {
+        return noAccessibilityBus();
+    }
+    if (facts.kind == SessionKind::x11) {
+        return {Support::works, "Controls that take no direct write (browsers) get the value "
+                                "pasted with Ctrl+V."};
+    }
+    if (facts.dataControl && facts.virtualKeyboard) {
+        return {Support::works, "Pasted through the compositor's data-control and "
+                                "virtual-keyboard protocols."};
+    }
+    std::string reason = facts.xwayland ? "Only into XWayland applications: " : "";
+    if (!facts.dataControl && !facts.virtualKeyboard) {
+        reason += "the compositor lets no background program set the clipboard or type keys";
+    } else if (!facts.dataControl) {
+        reason += "the compositor lets no background program set the clipboard";
+    } else {
+        reason += "the compositor offers no virtual keyboard";
+    }
+    if (facts.remoteDesktopPortal && !facts.virtualKeyboard) {
+        reason += ", and typing through its RemoteDesktop portal is not built into Penwright yet";
+    }
+    reason += '.';
+    return {facts.xwayland ? Support::limited : Support::unavailable, std::move(reason),
+            Remedy::chooseX11Session};
+}
+
+Verdict clipboardCapture(const SessionFacts& facts) {
+    if (facts.kind == SessionKind::unknown) {
+        return noDisplay();
+    }
+    if (facts.kind == SessionKind::x11) {
+        return {Support::works, "Copies are seen as they happen."};
+    }
+    if (facts.dataControl) {
+        return {Support::works, "Copies are seen through the compositor's data-control protocol."};
+    }
+    if (facts.xwayland) {
+        return {Support::limited,
+                "Only copies made in XWayland applications: the compositor gives no background "
+                "program the clipboard.",
+                Remedy::chooseX11Session};
+    }
+    return {Support::unavailable, "The compositor gives no background program the clipboard.",
+            Remedy::chooseX11Session};
+}
+
+Remedy shortcutBinding(CompositorFamily family) {
+    switch (family) {
+    case CompositorFamily::wlroots:
+        return Remedy::bindInSwayConfig;
+    case CompositorFamily::kwin:
+        return Remedy::bindInKdeSettings;
+    case CompositorFamily::mutter:
+        return Remedy::bindInGnomeSettings;
+    case CompositorFamily::other:
+    case CompositorFamily::unknown:
+        break;
+    }
+    return Remedy::bindInDesktopSettings;
+}
+
+Verdict globalShortcut(const SessionFacts& facts) {
+    if (facts.kind == SessionKind::unknown) {
+        return noDisplay();
+    }
+    if (facts.kind == SessionKind::x11) {
+        return {Support::works, "Super+Shift+V opens Smart Paste from any application."};
+    }
+    std::string reason;
+    if (facts.globalShortcutsPortal) {
+        reason = "The desktop offers shortcuts through its GlobalShortcuts portal (version " +
+                 std::to_string(*facts.globalShortcutsPortal) +
+                 "), which Penwright does not use yet.";
+    } else if (facts.compositor == CompositorFamily::wlroots) {
+        reason = "wlroots compositors let no application claim a key for the whole desktop.";
+    } else {
+        reason = "The compositor lets no application claim a key for the whole desktop.";
+    }
+    return {Support::unavailable, std::move(reason), shortcutBinding(facts.compositor)};
+}
+
+Verdict screenReading(const SessionFacts& facts) {
+    if (facts.kind == SessionKind::x11) {
+        return {Support::works, "Labels around an unlabelled field are read from a small, "
+                                "in-memory crop of the screen."};
+    }
+    if (wayland(facts)) {
+        return {Support::unavailable,
+                "Wayland shows no program the screen without a portal, and field positions are "
+                "relative to their window.",
+                Remedy::teachFields};
+    }
+    return {Support::unavailable, "No display to read labels from.", Remedy::teachFields};
+}
+
+Verdict panelPlacement(const SessionFacts& facts) {
+    if (facts.kind == SessionKind::unknown) {
+        return noDisplay();
+    }
+    if (facts.kind == SessionKind::x11) {
+        return {Support::works, "The Smart Paste panel opens beside the focused field."};
+    }
+    if (facts.compositor == CompositorFamily::wlroots) {
+        return {Support::limited, "Wayland gives no screen positions: the Smart Paste panel "
+                                  "opens centred on the output."};
+    }
+    return {Support::limited, "Wayland gives no screen positions: the desktop places the Smart "
+                              "Paste panel, usually in the middle of the screen."};
+}
+
+Verdict decide(Feature feature, const SessionFacts& facts) {
+    switch (feature) {
+    case Feature::directFill:
+        return directFill(facts);
+    case Feature::pasteFallback:
+        return pasteFallback(facts);
+    case Feature::formFill:
+        return formFill(facts);
+    case Feature::clipboardCapture:
+        return clipboardCapture(facts);
+    case Feature::globalShortcut:
+        return globalShortcut(facts);
+    case Feature::screenReading:
+        return screenReading(facts);
+    case Feature::panelPlacement:
+        return panelPlacement(facts);
+    }
+    return {Support::unavailable, {}};
+}
+
+std::string advice(Remedy remedy) {
+    const std::string command(smartPasteCommand);
+    switch (remedy) {
+    case Remedy::none:
+        return {};
+    case Remedy::enableAccessibility:
+        return "Install at-spi2-core, log in again, then choose Request under Accessibility.";
+    case Remedy::bindInKdeSettings:
+        return "In System Settings \u2192 Shortcuts \u2192 Custom Shortcuts, add a global "
+               "shortcut (e.g. Meta+Shift+V) that runs: " +
+               command;
+    case Remedy::bindInGnomeSettings:
+        return "In Settings \u2192 Keyboard \u2192 Keyboard Shortcuts \u2192 Custom Shortcuts, "
+               "add a shortcut (e.g. Super+Shift+V) with the command: " +
+               command;
+    case Remedy::bindInSwayConfig:
+        return "Add to ~/.config/sway/config, then reload sway: bindsym Mod4+Shift+v exec " +
+               command;
+    case Remedy::bindInDesktopSettings:
+        return "Bind a key in your desktop's keyboard settings to the command: " + command;
+    case Remedy::chooseX11Session:
+        return "For every application, choose an X11 session at the login screen.";
+    case Remedy::teachFields:
+        return "Teach unlabelled fields once in Learned Fields.";
+    case Remedy::runInGraphicalSession:
+        return "Start Penwright inside your desktop session.";
+    }
+    return {};
+}
+
+} // namespace
+
+CapabilityReport capabilityReport(const SessionFacts& facts) {
+    CapabilityReport report;
+    for (Feature feature : allCases<Feature>()) {
+        Verdict verdict = decide(feature, facts);
+        report.push_back({feature, verdict.support, std::move(verdict.reason), verdict.remedy,
+                          advice(verdict.remedy)});
+    }
+    return report;
+}
+
+bool everyFeatureWorks(const CapabilityReport& report) {
+    return std::all_of(report.begin(), report.end(), [](const FeatureCapability& capability) {
+        return capability.support == Support::works;
+    });
+}
+
+std::string_view rawValue(Feature feature) {
+    switch (feature) {
+    case Feature::directFill:
+        return "directFill";
+    case Feature::pasteFallback:
+        return "pasteFallback";
+    case Feature::formFill:
+        return "formFill";
+    case Feature::clipboardCapture:
+        return "clipboardCapture";
+    case Feature::globalShortcut:
+        return "globalShortcut";
+    case Feature::screenReading:
+        return "screenReading";
+    case Feature::panelPlacement:
+        return "panelPlacement";
+    }
+    return {};
+}
+
+std::string_view rawValue(Support support) {
+    switch (support) {
+    case Support::works:
+        return "works";
+    case Support::limited:
+        return "limited";
+    case Support::unavailable:
+        return "unavailable";
+    }
+    return {};
+}
+
+std::string_view rawValue(Remedy remedy) {
+    switch (remedy) {
+    case Remedy::none:
+        return "none";
+    case Remedy::enableAccessibility:
+        return "enableAccessibility";
+    case Remedy::bindInKdeSettings:
+        return "bindInKdeSettings";
+    case Remedy::bindInGnomeSettings:
+        return "bindInGnomeSettings";
+    case Remedy::bindInSwayConfig:
+        return "bindInSwayConfig";
+    case Remedy::bindInDesktopSettings:
+        return "bindInDesktopSettings";
+    case Remedy::chooseX11Session:
+        return "chooseX11Session";
+    case Remedy::teachFields:
+        return "teachFields";
+    case Remedy::runInGraphicalSession:
+        return "runInGraphicalSession";
+    }
+    return {};
+}
+
+std::string_view featureTitle(Feature feature) {
+    switch (feature) {
+    case Feature::directFill:
+        return "Direct fill";
+    case Feature::pasteFallback:
+        return "Paste fallback";
+    case Feature::formFill:
+        return "Form fill";
+    case Feature::clipboardCapture:
+        return "Clipboard capture";
+    case Feature::globalShortcut:
+        return "Global shortcut";
+    case Feature::screenReading:
+        return "Screen reading (OCR)";
+    case Feature::panelPlacement:
+        return "Panel placement";
+    }
+    return {};
+}
+
+std::string_view supportTitle(Support support) {
+    switch (support) {
+    case Support::works:
+        return "Works";
+    case Support::limited:
+        return "Limited";
+    case Support::unavailable:
+        return "Unavailable";
+    }
+    return {};
+}
+
+} // namespace penwright
