@@ -2,14 +2,20 @@
 
 #include "platform/linux/GlibScheduler.hpp"
 #include "platform/linux/UnavailableServices.hpp"
+#include "platform/linux/WlrBackends.hpp"
 
 namespace penwright::linux_platform {
 namespace {
 
-// The lead plugs the compositor's own clipboard and keyboard in here (wlroots data-control and
-// virtual keyboard), for both programs at once; until then a Wayland session falls back.
-SessionServices::WaylandBackends compositorBackends(GlibScheduler& /*scheduler*/) {
-    return {};
+// The compositor's own clipboard and keyboard where it offers them (wlroots data-control and
+// virtual keyboard), for both programs at once; each falls back on its own where it is missing.
+SessionServices::WaylandBackends compositorBackends(GlibScheduler& scheduler) {
+    auto wlr = std::make_shared<WlrBackends>(WlrBackends::open(scheduler.context()));
+    SessionServices::WaylandBackends backends;
+    backends.pasteboard = std::move(wlr->pasteboard);
+    backends.keyboard = std::move(wlr->keyboard);
+    backends.owner = std::move(wlr);
+    return backends;
 }
 
 } // namespace
@@ -42,6 +48,7 @@ SessionServices::SessionServices(SessionKind kind, std::unique_ptr<X11Connection
     if (!wayland.pasteboard && !wayland.keyboard) {
         wayland = compositorBackends(scheduler);
     }
+    waylandOwner_ = std::move(wayland.owner);
     accessibility_.setFrameCoordinates(AtspiAccessibility::FrameCoordinates::window);
     atspiWorkspace_ = std::make_unique<AtspiWorkspace>(scheduler);
     accessibility_.setFrontmostProcess([this] { return atspiWorkspace_->frontmostProcessId(); });

@@ -35,6 +35,8 @@ public:
     struct WaylandBackends {
         std::unique_ptr<PasteboardProviding> pasteboard;
         std::unique_ptr<KeyboardSynthesizing> keyboard;
+        // Whatever the two need alive until they are gone (their compositor connections).
+        std::shared_ptr<void> owner;
     };
 
     // Opens the display itself; absent only on an X11 session whose display cannot be opened.
@@ -72,6 +74,8 @@ private:
     std::unique_ptr<X11Keyboard> x11Keyboard_;
     std::unique_ptr<X11Pasteboard> x11Pasteboard_;
     std::unique_ptr<X11ScreenCapture> x11Screen_;
+    // Outlives the Wayland backends below: destroyed after them.
+    std::shared_ptr<void> waylandOwner_;
     // Whatever stands in where the X11 parts do not serve.
     std::unique_ptr<KeyboardSynthesizing> otherKeyboard_;
     std::unique_ptr<PasteboardProviding> otherPasteboard_;
