@@ -228,6 +228,14 @@ bool everyFeatureWorks(const CapabilityReport& report) {
     });
 }
 
+bool featureOffered(const SessionFacts& facts, Feature feature) {
+    const CapabilityReport report = capabilityReport(facts);
+    return std::any_of(
+        report.begin(), report.end(), [feature](const FeatureCapability& capability) {
+            return capability.feature == feature && capability.support != Support::unavailable;
+        });
+}
+
 std::string_view rawValue(Feature feature) {
     switch (feature) {
     case Feature::directFill:

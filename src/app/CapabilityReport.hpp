@@ -55,6 +55,8 @@ inline constexpr std::string_view smartPasteCommand = "penwright-cli app smart-p
 CapabilityReport capabilityReport(const SessionFacts& facts);
 
 bool everyFeatureWorks(const CapabilityReport& report);
+// Whether `feature` can work at all on the session the facts describe.
+bool featureOffered(const SessionFacts& facts, Feature feature);
 
 // Stable names for machines: "directFill", "works", "bindInSwayConfig"…
 std::string_view rawValue(Feature feature);

@@ -377,6 +377,10 @@ TEST_F(OnboardingTest, ThePermissionStepSaysWhatWorksOnThisDesktop) {
     auto* line = shown<QLabel>("Desktop session");
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->accessibleDescription().contains("sway"));
+    // Nothing to ask for where the session gives no screen to read.
+    auto* screen = named<QPushButton>(sheet.get(), "Screen Recording: Unavailable");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->isEnabled());
 }
 
 TEST_F(OnboardingTest, OnX11ThePermissionStepOnlySaysEverythingWorks) {
@@ -388,6 +392,7 @@ TEST_F(OnboardingTest, OnX11ThePermissionStepOnlySaysEverythingWorks) {
     EXPECT_EQ(line->accessibleDescription(), "Every feature works on this X11 session.");
     EXPECT_EQ(named<QLabel>(sheet.get(), "Global shortcut"), nullptr);
     EXPECT_EQ(named<QLabel>(sheet.get(), "Desktop session"), nullptr);
+    EXPECT_EQ(named<QPushButton>(sheet.get(), "Screen Recording: Unavailable"), nullptr);
 }
 
 } // namespace

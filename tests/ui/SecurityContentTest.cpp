@@ -228,6 +228,9 @@ TEST_F(SecurityContentTest, ShowsWhatWorksOnThisDesktop) {
             << advice->accessibleDescription().toStdString();
         EXPECT_TRUE(advice->accessibleDescription().contains("penwright-cli app smart-paste"));
         EXPECT_FALSE(shown("Desktop support")) << "not every feature works";
+        // Nothing to ask for where the session gives no screen to read.
+        EXPECT_EQ(row("Screen Recording")->status(), "Not available on this desktop");
+        EXPECT_FALSE(shown("Screen Recording: Request"));
     }
 }
 
@@ -238,6 +241,10 @@ TEST_F(SecurityContentTest, OnX11OneLineSaysEveryFeatureWorks) {
     EXPECT_EQ(named<QLabel>(page, "Desktop support")->accessibleDescription(),
               "Every feature works on this X11 session.");
     EXPECT_EQ(named<QLabel>(page, "Global shortcut"), nullptr);
+    screenCaptureAllowed = false;
+    makeModel();
+    makeView();
+    EXPECT_TRUE(shown("Screen Recording: Request"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/onboarding/PermissionsStep.hpp"
 
+#include "app/CapabilityReport.hpp"
 #include "app/PermissionCenter.hpp"
 #include "ui/onboarding/OnboardingLayout.hpp"
 #include "ui/widgets/CapabilityReportView.hpp"
@@ -23,7 +24,8 @@ constexpr const char* screenRecordingSymbol = "rectangle.dashed.badge.record";
 
 PermissionsStep::PermissionsStep(PermissionCenter& permissions, const SessionFacts& session,
                                  QWidget* parent)
-    : QWidget(parent), permissions_(permissions) {
+    : QWidget(parent), permissions_(permissions),
+      screenReadingOffered_(featureOffered(session, Feature::screenReading)) {
     QVBoxLayout* layout = stepLayout(this);
     layout->addWidget(stepTitle("Allow context, not surveillance", this));
     layout->addWidget(
@@ -105,7 +107,12 @@ void PermissionsStep::showPermissions() {
     showCard(accessibility_, accessibilitySymbol, "Accessibility", accessibility,
              accessibility ? "Granted" : "Request", nullptr);
     const bool screenRecording = isGranted(permissions_.screenRecording());
-    if (screenRecording && !permissions_.screenRecordingReady()) {
+    if (!screenReadingOffered_) {
+        // Nothing to ask for: the session gives no screen to read.
+        showCard(screenRecording_, screenRecordingSymbol, "Screen Recording", false, "Unavailable",
+                 "Not available on this desktop");
+        screenRecording_.button->setEnabled(false);
+    } else if (screenRecording && !permissions_.screenRecordingReady()) {
         showCard(screenRecording_, screenRecordingSymbol, "Screen Recording", true,
                  "Quit & Relaunch", "Relaunch required");
     } else {

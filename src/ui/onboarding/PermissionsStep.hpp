@@ -34,6 +34,7 @@ private:
                   const char* buttonText, const char* note);
 
     PermissionCenter& permissions_;
+    bool screenReadingOffered_;
     PermissionCard accessibility_;
     PermissionCard screenRecording_;
 };

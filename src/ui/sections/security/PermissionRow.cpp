@@ -70,6 +70,18 @@ void PermissionRow::setState(PermissionState state, bool isReady) {
     }
 }
 
+void PermissionRow::setUnavailable() {
+    const QColor tint = palette().color(QPalette::PlaceholderText);
+    symbol_->setSymbol("minus.circle", tint);
+    setLabelValue(*status_, uiText("Not available on this desktop"));
+    status_->setStyleSheet(QStringLiteral("color: %1;").arg(tint.name()));
+    status_->setVisible(true);
+    request_->setVisible(false);
+    if (relaunch_ != nullptr) {
+        relaunch_->setVisible(false);
+    }
+}
+
 const std::string& PermissionRow::symbol() const {
     return symbol_->symbol();
 }

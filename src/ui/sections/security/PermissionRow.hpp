@@ -24,9 +24,12 @@ public:
                   std::function<void()> relaunch, QWidget* parent = nullptr);
 
     void setState(PermissionState state, bool isReady);
+    // Nothing to request: the session cannot offer what the permission is for.
+    void setUnavailable();
 
     const std::string& symbol() const;
-    // "Granted", "Relaunch required" or empty while the request button shows.
+    // "Granted", "Relaunch required", "Not available on this desktop" or empty while the
+    // request button shows.
     QString status() const;
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/sections/security/SystemPermissionsCard.hpp"
 
 #include "app/AppModel.hpp"
+#include "app/CapabilityReport.hpp"
 #include "platform/TaskScope.hpp"
 #include "ui/sections/security/CardHeading.hpp"
 #include "ui/sections/security/PermissionRow.hpp"
@@ -44,7 +45,13 @@ SystemPermissionsCard::~SystemPermissionsCard() = default;
 void SystemPermissionsCard::refresh() {
     const PermissionCenter& permissions = model_.permissions();
     accessibility_->setState(permissions.accessibility(), true);
-    screenRecording_->setState(permissions.screenRecording(), permissions.screenRecordingReady());
+    // Where the session gives no screen to read (Wayland), asking for it would do nothing.
+    if (featureOffered(model_.session(), Feature::screenReading)) {
+        screenRecording_->setState(permissions.screenRecording(),
+                                   permissions.screenRecordingReady());
+    } else {
+        screenRecording_->setUnavailable();
+    }
     contacts_->setState(permissions.contacts(), true);
 }
 
