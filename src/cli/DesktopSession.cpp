@@ -6,10 +6,13 @@ namespace penwright::cli {
 
 std::unique_ptr<DesktopSession> DesktopSession::open(std::ostream& err) {
     std::unique_ptr<DesktopSession> session(new DesktopSession());
-    session->services_ = linux_platform::SessionServices::open(
-        linux_platform::sessionKindFromEnvironment(), session->scheduler_);
+    const auto kind = linux_platform::sessionKindFromEnvironment();
+    session->services_ = linux_platform::SessionServices::open(kind, session->scheduler_);
     if (!session->services_) {
-        err << "penwright-cli: no X display (is DISPLAY set?)\n";
+        err << (kind == linux_platform::SessionKind::x11
+                    ? "penwright-cli: no X display (is DISPLAY set?)\n"
+                    : "penwright-cli: no session bus to find the accessibility bus on (is "
+                      "DBUS_SESSION_BUS_ADDRESS set?)\n");
         return nullptr;
     }
     session->recognizer_ =

@@ -4,6 +4,9 @@
 #include "platform/linux/UnavailableServices.hpp"
 #include "platform/linux/WlrBackends.hpp"
 
+#include <cstdlib>
+#include <gio/gio.h>
+
 namespace penwright::linux_platform {
 namespace {
 
@@ -20,8 +23,28 @@ SessionServices::WaylandBackends compositorBackends(GlibScheduler& scheduler) {
 
 } // namespace
 
+bool SessionServices::accessibilityReachable(SessionKind kind) {
+    if (kind == SessionKind::x11) {
+        return true;
+    }
+    if (const char* address = std::getenv("AT_SPI_BUS_ADDRESS"); address != nullptr && *address) {
+        return true;
+    }
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (bus == nullptr) {
+        g_clear_error(&error);
+        return false;
+    }
+    g_object_unref(bus);
+    return true;
+}
+
 std::unique_ptr<SessionServices> SessionServices::open(SessionKind kind, GlibScheduler& scheduler,
                                                        WaylandBackends wayland) {
+    if (!accessibilityReachable(kind)) {
+        return nullptr;
+    }
     // On Wayland the display, when there is one, is XWayland's.
     auto x11 = X11Connection::open();
     if (!x11 && kind == SessionKind::x11) {

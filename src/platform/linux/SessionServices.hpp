@@ -39,7 +39,11 @@ public:
         std::shared_ptr<void> owner;
     };
 
-    // Opens the display itself; absent only on an X11 session whose display cannot be opened.
+    // Whether AT-SPI can find its bus: on X11 through the display; on Wayland only through the
+    // session bus or AT_SPI_BUS_ADDRESS (libatspi aborts the process when it finds neither).
+    static bool accessibilityReachable(SessionKind kind);
+    // Opens the display itself; absent on an X11 session whose display cannot be opened and on
+    // a session whose accessibility bus cannot be reached.
     static std::unique_ptr<SessionServices> open(SessionKind kind, GlibScheduler& scheduler,
                                                  WaylandBackends wayland = {});
     // With the display already opened: `x11` is required on an X11 session, may be null on a

@@ -214,6 +214,11 @@ int PenwrightApp::run(const Options& options) {
         return fail(QStringLiteral("Penwright"),
                     QStringLiteral("Penwright needs an X11 display (is DISPLAY set?)."));
     }
+    if (!linux_platform::SessionServices::accessibilityReachable(sessionKind)) {
+        return fail(QStringLiteral("Penwright"),
+                    QStringLiteral("Penwright needs the session's D-Bus to reach the "
+                                   "accessibility bus (is DBUS_SESSION_BUS_ADDRESS set?)."));
+    }
 
     Desktop desktop(sessionKind, std::move(x11));
     Interface interface(desktop);

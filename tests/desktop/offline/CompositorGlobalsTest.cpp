@@ -90,6 +90,10 @@ TEST_F(CompositorGlobalsTest, TheCommandReportsTheSessionItFinds) {
                          "XDG_RUNTIME_DIR=" + runtime_.string(), "XDG_CURRENT_DESKTOP=sway",
                          "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (runtime_ / "no-bus").string(),
                          PENWRIGHT_CLI_PATH, "accessibility"});
+    // Without a session bus AT-SPI has no bus to use: the command says so and ends (libatspi
+    // would abort the process), after the report of the session.
+    EXPECT_EQ(result.exitCode, 69);
+    EXPECT_NE(result.err.find("session bus"), std::string::npos) << result.err;
     rapidjson::Document report;
     report.Parse(result.out.c_str());
     ASSERT_TRUE(report.IsObject()) << result.err;
