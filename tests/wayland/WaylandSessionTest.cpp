@@ -3,9 +3,13 @@
 // compositor and named after the application in front, a paste through the session's own
 // keyboard.
 #include "clipboard/ClipboardMonitor.hpp"
+#include "desktop/support/RefusingWrites.hpp"
+#include "fill/AutofillEngine.hpp"
 #include "model/AppData.hpp"
 #include "model/json/AppDataJson.hpp"
+#include "platform/TaskScope.hpp"
 #include "platform/linux/SessionServices.hpp"
+#include "platform/sim/SimDesktop.hpp"
 #include "wayland/ChildProcess.hpp"
 #include "wayland/NativeFormTest.hpp"
 
@@ -61,6 +65,20 @@ protected:
                        .string();
         std::ofstream(dataFile) << json::encodeAppData(data);
         return dataFile;
+    }
+
+    FillOutcome fill(Task<FillOutcome> task) {
+        TaskScope scope;
+        std::optional<FillOutcome> outcome;
+        scope.spawn<FillOutcome>(std::move(task), [&](FillOutcome done) { outcome = done; });
+        EXPECT_TRUE(runUntil([&] { return outcome.has_value(); }, 30)) << "the fill never ended";
+        return outcome.value_or(FillOutcome{});
+    }
+    bool clipboardHolds(PasteboardProviding& board, const std::string& text) {
+        return runUntil([&] {
+            const auto now = board.string();
+            return now && *now == text;
+        });
     }
 
     std::map<std::string, std::string> blank;
@@ -134,6 +152,43 @@ TEST_F(WaylandSession, TheSessionsServicesCaptureACopyAndPasteThroughTheComposit
     ASSERT_TRUE(session.keyboard().postPasteShortcut());
     EXPECT_TRUE(emailBecomes("pasted.through@session.example"));
     monitor.stop();
+}
+
+TEST_F(WaylandSession, AFieldThatRefusesTheWriteIsPastedIntoAndTheClipboardPutBack) {
+    SessionServices session(SessionKind::wayland, nullptr, *scheduler);
+    const std::string previous = "Meeting notes, 3 pm";
+    ChildProcess copy({"wl-copy", previous});
+    ASSERT_EQ(finish(copy), 0);
+    ASSERT_TRUE(clipboardHolds(session.pasteboard(), previous));
+
+    desktop_test::RefusingWrites refusing(session.accessibility());
+    sim::SimDesktop standIns; // no screen to read on Wayland
+    auto monitor = std::make_shared<ClipboardMonitor>(session.pasteboard(), session.workspace(),
+                                                      *scheduler, 0.35);
+    std::vector<ClipboardEntry> captured;
+    monitor->onEntry = [&](const ClipboardEntry& entry) { captured.push_back(entry); };
+    monitor->start();
+    AutofillEngine engine(PlatformServices{*scheduler, refusing, session.workspace(),
+                                           session.accessibility(), session.pasteboard(),
+                                           session.keyboard(), standIns, standIns},
+                          monitor);
+    const Uuid personalId = Uuid::random();
+    UserProfile personal(personalId, ProfileKind::personal, "Personal",
+                         {{FieldType::email, "jane.doe@example.com"}}, {}, Instant{0});
+    const FillOutcome outcome =
+        fill(engine.fillFocusedField(FillSources{{personal}, personalId, {}, {}}, false, false));
+    EXPECT_EQ(outcome.status, FillStatus::filled);
+    EXPECT_GE(refusing.refusedWrites, 1) << "the direct write was never tried";
+    EXPECT_TRUE(emailBecomes("jane.doe@example.com"));
+
+    // Another client finds what it had copied before the fill.
+    EXPECT_TRUE(clipboardHolds(session.pasteboard(), previous));
+    const auto [pasted, output] = run({"wl-paste", "--no-newline"});
+    EXPECT_EQ(pasted, 0);
+    EXPECT_TRUE(output == previous) << "another client reads something else";
+    // Neither the value put there for the paste nor the restore is taken for a copy.
+    EXPECT_TRUE(captured.empty());
+    monitor->stop();
 }
 
 } // namespace
