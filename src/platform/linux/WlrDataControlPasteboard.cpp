@@ -1,6 +1,5 @@
 #include "platform/linux/WlrDataControlPasteboard.hpp"
 
-#include "platform/PasteboardContent.hpp"
 #include "platform/linux/PipeWriter.hpp"
 #include "platform/linux/WaylandConnection.hpp"
 #include "platform/linux/WlrProtocols.hpp"
@@ -299,11 +298,24 @@ std::optional<std::vector<std::uint8_t>> WlrDataControlPasteboard::data(std::str
 }
 
 std::optional<std::string> WlrDataControlPasteboard::string() {
-    return pasteboard_content::plainText(*this);
+    const auto bytes = data(pasteboard_type::plainText);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return std::string(bytes->begin(), bytes->end());
 }
 
 std::vector<PasteboardItem> WlrDataControlPasteboard::items() {
-    return pasteboard_content::everyType(*this);
+    PasteboardItem item;
+    for (const auto& type : types()) {
+        if (auto bytes = data(type)) {
+            item.data.emplace_back(type, std::move(*bytes));
+        }
+    }
+    if (item.data.empty()) {
+        return {};
+    }
+    return {item};
 }
 
 void WlrDataControlPasteboard::clear() {
@@ -311,7 +323,8 @@ void WlrDataControlPasteboard::clear() {
 }
 
 bool WlrDataControlPasteboard::setString(std::string_view text) {
-    return writeItems(pasteboard_content::textItems(text));
+    return writeItems({PasteboardItem{{{std::string(pasteboard_type::plainText),
+                                        std::vector<std::uint8_t>(text.begin(), text.end())}}}});
 }
 
 bool WlrDataControlPasteboard::writeItems(const std::vector<PasteboardItem>& items) {

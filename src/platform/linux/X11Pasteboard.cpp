@@ -1,6 +1,5 @@
 #include "platform/linux/X11Pasteboard.hpp"
 
-#include "platform/PasteboardContent.hpp"
 #include "platform/linux/X11Connection.hpp"
 #include "platform/linux/X11TextTargets.hpp"
 #include "platform/linux/X11WorkspaceWindows.hpp"
@@ -321,11 +320,24 @@ std::optional<std::vector<std::uint8_t>> X11Pasteboard::data(std::string_view ty
 }
 
 std::optional<std::string> X11Pasteboard::string() {
-    return pasteboard_content::plainText(*this);
+    const auto bytes = data(pasteboard_type::plainText);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return std::string(bytes->begin(), bytes->end());
 }
 
 std::vector<PasteboardItem> X11Pasteboard::items() {
-    return pasteboard_content::everyType(*this);
+    PasteboardItem item;
+    for (const auto& type : types()) {
+        if (auto bytes = data(type)) {
+            item.data.emplace_back(type, std::move(*bytes));
+        }
+    }
+    if (item.data.empty()) {
+        return {};
+    }
+    return {item};
 }
 
 void X11Pasteboard::clear() {
@@ -333,7 +345,8 @@ void X11Pasteboard::clear() {
 }
 
 bool X11Pasteboard::setString(std::string_view text) {
-    return writeItems(pasteboard_content::textItems(text));
+    return writeItems({PasteboardItem{{{std::string(pasteboard_type::plainText),
+                                        std::vector<std::uint8_t>(text.begin(), text.end())}}}});
 }
 
 bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
