@@ -1,5 +1,6 @@
 #include "platform/linux/WlrDataControlPasteboard.hpp"
 
+#include "platform/PasteboardContent.hpp"
 #include "platform/linux/PipeWriter.hpp"
 #include "platform/linux/WaylandConnection.hpp"
 #include "platform/linux/WlrProtocols.hpp"
@@ -298,24 +299,11 @@ std::optional<std::vector<std::uint8_t>> WlrDataControlPasteboard::data(std::str
 }
 
 std::optional<std::string> WlrDataControlPasteboard::string() {
-    const auto bytes = data(pasteboard_type::plainText);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    return std::string(bytes->begin(), bytes->end());
+    return pasteboard_content::plainText(*this);
 }
 
 std::vector<PasteboardItem> WlrDataControlPasteboard::items() {
-    PasteboardItem item;
-    for (const auto& type : types()) {
-        if (auto bytes = data(type)) {
-            item.data.emplace_back(type, std::move(*bytes));
-        }
-    }
-    if (item.data.empty()) {
-        return {};
-    }
-    return {item};
+    return pasteboard_content::everyType(*this);
 }
 
 void WlrDataControlPasteboard::clear() {
@@ -323,8 +311,7 @@ void WlrDataControlPasteboard::clear() {
 }
 
 bool WlrDataControlPasteboard::setString(std::string_view text) {
-    return writeItems({PasteboardItem{{{std::string(pasteboard_type::plainText),
-                                        std::vector<std::uint8_t>(text.begin(), text.end())}}}});
+    return writeItems(pasteboard_content::textItems(text));
 }
 
 bool WlrDataControlPasteboard::writeItems(const std::vector<PasteboardItem>& items) {

@@ -1,5 +1,6 @@
 #include "platform/linux/X11Pasteboard.hpp"
 
+#include "platform/PasteboardContent.hpp"
 #include "platform/linux/X11Connection.hpp"
 #include "platform/linux/X11TextTargets.hpp"
 #include "platform/linux/X11WorkspaceWindows.hpp"
@@ -320,24 +321,11 @@ std::optional<std::vector<std::uint8_t>> X11Pasteboard::data(std::string_view ty
 }
 
 std::optional<std::string> X11Pasteboard::string() {
-    const auto bytes = data(pasteboard_type::plainText);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    return std::string(bytes->begin(), bytes->end());
+    return pasteboard_content::plainText(*this);
 }
 
 std::vector<PasteboardItem> X11Pasteboard::items() {
-    PasteboardItem item;
-    for (const auto& type : types()) {
-        if (auto bytes = data(type)) {
-            item.data.emplace_back(type, std::move(*bytes));
-        }
-    }
-    if (item.data.empty()) {
-        return {};
-    }
-    return {item};
+    return pasteboard_content::everyType(*this);
 }
 
 void X11Pasteboard::clear() {
@@ -345,8 +333,7 @@ void X11Pasteboard::clear() {
 }
 
 bool X11Pasteboard::setString(std::string_view text) {
-    return writeItems({PasteboardItem{{{std::string(pasteboard_type::plainText),
-                                        std::vector<std::uint8_t>(text.begin(), text.end())}}}});
+    return writeItems(pasteboard_content::textItems(text));
 }
 
 bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
