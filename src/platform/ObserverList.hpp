@@ -10,7 +10,8 @@
 namespace penwright {
 
 // Handlers added through subscriptions, all called by notify(). A subscription that outlives
-// the list, or a handler that ends a subscription while being called, is harmless.
+// the list, or a handler that ends a subscription (or destroys the list) while being called, is
+// harmless.
 class ObserverList {
 public:
     std::unique_ptr<Subscription> add(std::function<void()> handler) {
@@ -20,15 +21,19 @@ public:
     }
 
     void notify() const {
+        // Held here: a handler may destroy the list's owner, and with it the list.
+        const std::shared_ptr<State> state = state_;
         std::vector<int> ids;
-        for (const auto& [id, handler] : state_->handlers) {
+        for (const auto& [id, handler] : state->handlers) {
             ids.push_back(id);
         }
         for (const int id : ids) {
-            const auto it = state_->handlers.find(id);
-            if (it != state_->handlers.end()) {
+            const auto it = state->handlers.find(id);
+            if (it != state->handlers.end()) {
                 const auto handler = it->second; // copied: it may end its own subscription
-                handler();
+                if (handler) {
+                    handler();
+                }
             }
         }
     }

@@ -46,39 +46,17 @@ bool isWindow(AtspiAccessible* object) {
 
 } // namespace
 
-struct AtspiWorkspace::Observers {
-    std::map<int, std::shared_ptr<std::function<void()>>> handlers;
-    int nextId = 1;
-    TimerId pending = 0;
-};
-
-class AtspiWorkspace::ActivationSubscription final : public Subscription {
-public:
-    ActivationSubscription(std::weak_ptr<Observers> observers, int id)
-        : observers_(std::move(observers)), id_(id) {}
-    ~ActivationSubscription() override {
-        if (const auto observers = observers_.lock()) {
-            observers->handlers.erase(id_);
-        }
-    }
-
-private:
-    std::weak_ptr<Observers> observers_;
-    int id_;
-};
-
 AtspiWorkspace::AtspiWorkspace(GlibScheduler& scheduler, ProcessId ownProcessId)
     : scheduler_(scheduler),
-      ownProcessId_(ownProcessId != 0 ? ownProcessId : static_cast<ProcessId>(::getpid())),
-      observers_(std::make_shared<Observers>()) {
+      ownProcessId_(ownProcessId != 0 ? ownProcessId : static_cast<ProcessId>(::getpid())) {
     events_ = std::make_unique<AtspiEventStream>(
         eventTypes(), [this](const AtspiEvent& event) { handle(event); });
 }
 
 AtspiWorkspace::~AtspiWorkspace() {
     events_.reset();
-    if (observers_->pending != 0) {
-        scheduler_.cancel(observers_->pending);
+    if (pendingNotice_ != 0) {
+        scheduler_.cancel(pendingNotice_);
     }
 }
 
@@ -294,37 +272,18 @@ const DesktopEntry* AtspiWorkspace::desktopEntry(const std::string& executable) 
 // ---- activation ----
 
 std::unique_ptr<Subscription> AtspiWorkspace::observeActivation(std::function<void()> handler) {
-    const int id = observers_->nextId++;
-    observers_->handlers[id] = std::make_shared<std::function<void()>>(std::move(handler));
-    return std::make_unique<ActivationSubscription>(observers_, id);
+    return activation_.add(std::move(handler));
 }
 
 void AtspiWorkspace::notifyLater() {
-    if (observers_->handlers.empty() || observers_->pending != 0) {
+    if (activation_.size() == 0 || pendingNotice_ != 0) {
         return;
     }
-    // Out of libatspi's dispatch: a handler may read the desktop again.
-    observers_->pending = scheduler_.schedule(0, [weak = std::weak_ptr(observers_)] {
-        const auto observers = weak.lock();
-        if (!observers) {
-            return;
-        }
-        observers->pending = 0;
-        // A handler may drop its own or another subscription: each is looked up before its call.
-        std::vector<int> ids;
-        for (const auto& [id, handler] : observers->handlers) {
-            ids.push_back(id);
-        }
-        for (const int id : ids) {
-            const auto it = observers->handlers.find(id);
-            if (it == observers->handlers.end()) {
-                continue;
-            }
-            const auto handler = it->second;
-            if (*handler) {
-                (*handler)();
-            }
-        }
+    // Out of libatspi's dispatch: a handler may read the desktop again. The destructor cancels
+    // the notice, so it never reaches a destroyed workspace.
+    pendingNotice_ = scheduler_.schedule(0, [this] {
+        pendingNotice_ = 0;
+        activation_.notify();
     });
 }
 

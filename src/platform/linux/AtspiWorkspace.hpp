@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ObserverList.hpp"
+#include "platform/Scheduling.hpp"
 #include "platform/Workspace.hpp"
 #include "platform/linux/AtspiProcesses.hpp"
 #include "platform/linux/DesktopEntries.hpp"
@@ -69,8 +71,6 @@ public:
     std::optional<ProcessId> frontmostProcessId();
 
 private:
-    struct Observers;
-    class ActivationSubscription;
     struct Known {
         unsigned long long startTime = 0;
         RunningApplication application;
@@ -96,7 +96,8 @@ private:
     std::optional<DesktopEntries> entries_;
     std::chrono::steady_clock::time_point entriesReadAt_{};
     std::map<ProcessId, Known> known_;
-    std::shared_ptr<Observers> observers_;
+    ObserverList activation_;
+    TimerId pendingNotice_ = 0;
     ProcessId lastReported_ = 0;
     std::unique_ptr<AtspiEventStream> events_;
 };

@@ -27,30 +27,9 @@ std::string processName(ProcessId pid) {
 
 } // namespace
 
-struct X11Workspace::Observers {
-    std::map<int, std::shared_ptr<std::function<void()>>> handlers;
-    int nextId = 1;
-};
-
-class X11Workspace::ActivationSubscription final : public Subscription {
-public:
-    ActivationSubscription(std::weak_ptr<Observers> observers, int id)
-        : observers_(std::move(observers)), id_(id) {}
-    ~ActivationSubscription() override {
-        if (const auto observers = observers_.lock()) {
-            observers->handlers.erase(id_);
-        }
-    }
-
-private:
-    std::weak_ptr<Observers> observers_;
-    int id_;
-};
-
 X11Workspace::X11Workspace(X11Connection& connection, ProcessId ownProcessId)
     : connection_(connection),
-      ownProcessId_(ownProcessId != 0 ? ownProcessId : static_cast<ProcessId>(::getpid())),
-      observers_(std::make_shared<Observers>()) {}
+      ownProcessId_(ownProcessId != 0 ? ownProcessId : static_cast<ProcessId>(::getpid())) {}
 
 X11Workspace::~X11Workspace() {
     if (handlerId_ != 0) {
@@ -231,9 +210,7 @@ std::unique_ptr<Subscription> X11Workspace::observeActivation(std::function<void
     if (handlerId_ == 0) {
         startWatching();
     }
-    const int id = observers_->nextId++;
-    observers_->handlers[id] = std::make_shared<std::function<void()>>(std::move(handler));
-    return std::make_unique<ActivationSubscription>(observers_, id);
+    return activation_.add(std::move(handler));
 }
 
 void X11Workspace::watchFocus(unsigned long window) {
@@ -295,22 +272,7 @@ void X11Workspace::activationMayHaveChanged() {
         return;
     }
     lastFrontmost_ = *pid;
-    // A handler may drop its own or another subscription: each is looked up before its call.
-    std::vector<int> ids;
-    for (const auto& [id, handler] : observers_->handlers) {
-        ids.push_back(id);
-    }
-    const std::shared_ptr<Observers> observers = observers_;
-    for (const int id : ids) {
-        const auto it = observers->handlers.find(id);
-        if (it == observers->handlers.end()) {
-            continue;
-        }
-        const auto handler = it->second;
-        if (*handler) {
-            (*handler)();
-        }
-    }
+    activation_.notify();
 }
 
 } // namespace penwright::linux_platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ObserverList.hpp"
 #include "platform/Workspace.hpp"
 #include "platform/linux/DesktopEntries.hpp"
 
@@ -65,8 +66,6 @@ public:
     std::vector<RunningApplication> windowedApplications();
 
 private:
-    struct Observers;
-    class ActivationSubscription;
     struct Known {
         unsigned long long startTime = 0;
         bool fromWindow = false;
@@ -88,7 +87,7 @@ private:
     std::optional<DesktopEntries> entries_;
     std::chrono::steady_clock::time_point entriesReadAt_{};
     std::map<ProcessId, Known> known_;
-    std::shared_ptr<Observers> observers_;
+    ObserverList activation_;
     int handlerId_ = 0;
     ProcessId lastFrontmost_ = 0;
 };
