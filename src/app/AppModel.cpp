@@ -83,6 +83,11 @@ void AppModel::start() {
         startBackgroundWatching();
     }
     hotKey_.onTrigger = [this] { showSmartPaste(); };
+    // The desktop may answer a registration later (after asking the user) or withdraw it.
+    hotKey_.onRegistrationChanged = [this] {
+        hotKeyAvailable_ = hotKey_.isRegistered();
+        notify(ModelChange::hotKeyAvailable);
+    };
     registerHotKey();
     refreshFocusedField();
     // The watcher's events report focus moving inside the observed application and another

@@ -118,12 +118,13 @@ Verdict globalShortcut(const SessionFacts& facts) {
     if (facts.kind == SessionKind::x11) {
         return {Support::works, "Super+Shift+V opens Smart Paste from any application."};
     }
-    std::string reason;
     if (facts.globalShortcutsPortal) {
-        reason = "The desktop offers shortcuts through its GlobalShortcuts portal (version " +
-                 std::to_string(*facts.globalShortcutsPortal) +
-                 "), which Penwright does not use yet.";
-    } else if (facts.compositor == CompositorFamily::wlroots) {
+        return {Support::works,
+                "Super+Shift+V through the desktop's GlobalShortcuts portal; the desktop may ask "
+                "once to confirm it or to choose other keys."};
+    }
+    std::string reason;
+    if (facts.compositor == CompositorFamily::wlroots) {
         reason = "wlroots compositors let no application claim a key for the whole desktop.";
     } else {
         reason = "The compositor lets no application claim a key for the whole desktop.";

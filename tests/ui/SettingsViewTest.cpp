@@ -200,19 +200,39 @@ TEST_F(SettingsViewTest, ThePickerChangesTheActiveProfileAndFollowsIt) {
     EXPECT_EQ(choice->currentText().toStdString(), "Personal");
 }
 
-TEST_F(SettingsViewTest, TheShortcutWarningShowsOnlyWhileAnotherProgramHoldsTheShortcut) {
-    for (const bool taken : {false, true}) {
-        SCOPED_TRACE(taken ? "taken" : "free");
-        hotKey.refusalStatus = taken ? std::optional<std::int32_t>(-1) : std::nullopt;
+TEST_F(SettingsViewTest, TheShortcutWarningSaysWhyTheShortcutIsMissing) {
+    const std::string taken = "Super+Shift+V is already registered by another app.";
+    const std::string refused = "This desktop gives Penwright no global shortcut. Security "
+                                "\u2192 This desktop says how to add one.";
+    struct Case {
+        const char* name;
+        std::optional<std::int32_t> refusal;
+        bool asksFirst;
+        std::string warning; // empty: none shown
+    };
+    const Case cases[] = {
+        {"registered", std::nullopt, false, ""},
+        {"another program holds it", -1, false, taken},
+        {"the desktop offers none", HotKeyRegistering::unavailableStatus, false, refused},
+        {"the user declined it", HotKeyRegistering::declinedStatus, false, refused},
+        {"the desktop is still asking", std::nullopt, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hotKey.refusalStatus = c.refusal;
+        hotKey.asksFirst = c.asksFirst;
         onboardedModel();
-        ASSERT_EQ(model->hotKeyAvailable(), !taken);
         makeView();
         EXPECT_EQ(value("Smart Paste shortcut"), "Super+Shift+V");
-        auto* warning = control<QLabel>("\u2318\u21E7V is already registered by another app.");
-        ASSERT_NE(warning, nullptr);
-        EXPECT_EQ(warning->text().toStdString(),
-                  "Super+Shift+V is already registered by another app.");
-        EXPECT_EQ(shownIn(warning, view.get()), taken);
+        QLabel* shown = nullptr;
+        for (auto* label : view->findChildren<QLabel*>()) {
+            const std::string text = label->text().toStdString();
+            if ((text == taken || text == refused) && shownIn(label, view.get())) {
+                EXPECT_EQ(label->accessibleName(), label->text()) << "read out as shown";
+                shown = label;
+            }
+        }
+        EXPECT_EQ(shown != nullptr ? shown->text().toStdString() : std::string(), c.warning);
     }
 }
 

@@ -460,6 +460,38 @@ TEST_F(AppModelTest, HotKeyRetryNeverRunsAfterStopOrForOtherFailures) {
     EXPECT_FALSE(m.hotKeyAvailable());
 }
 
+TEST_F(AppModelTest, AShortcutTheDesktopAnswersLaterFollowsTheAnswer) {
+    hotKey.asksFirst = true;
+    AppModel& m = makeModel();
+    m.start();
+    EXPECT_FALSE(m.hotKeyAvailable());
+    EXPECT_TRUE(m.hotKey().isPending());
+    advance(2);
+    EXPECT_EQ(hotKey.registrationAttempts, 1) << "waiting for the desktop is no refusal to retry";
+
+    hotKey.answer(true);
+    advance(0);
+    EXPECT_TRUE(m.hotKeyAvailable());
+    EXPECT_FALSE(m.hotKey().isPending());
+    EXPECT_TRUE(hotKey.isRegistered());
+
+    // The desktop withdraws it later.
+    hotKey.answer(false);
+    advance(0);
+    EXPECT_FALSE(m.hotKeyAvailable());
+    EXPECT_EQ(m.hotKey().registrationError, HotKeyRegistering::declinedStatus);
+
+    // An answer to a registration given up (the model stopped) changes nothing.
+    m.stop();
+    m.start();
+    EXPECT_TRUE(m.hotKey().isPending());
+    m.stop();
+    EXPECT_FALSE(m.hotKey().isPending());
+    hotKey.answer(true);
+    advance(0);
+    EXPECT_FALSE(m.hotKeyAvailable());
+}
+
 TEST_F(AppModelTest, SmartPasteOpensOnlyAfterOnboardingAndNotWhilePaused) {
     AppModel& m = makeModel();
     m.showSmartPaste();

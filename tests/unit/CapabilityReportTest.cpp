@@ -108,10 +108,10 @@ TEST(CapabilityReport, DecidesEachFeatureFromTheSession) {
          Remedy::bindInSwayConfig},
         {"KWin with the GlobalShortcuts portal",
          kwin(true, true),
-         {W, L, W, L, U, U, L},
+         {W, L, W, L, W, U, L},
          Remedy::chooseX11Session,
          Remedy::chooseX11Session,
-         Remedy::bindInKdeSettings},
+         Remedy::none},
         {"KWin without the GlobalShortcuts portal or XWayland",
          kwin(false, false),
          {W, U, W, U, U, U, L},
@@ -181,7 +181,7 @@ TEST(CapabilityReport, ShortcutAdviceNamesTheCommandToBind) {
         << swayAdvice;
 }
 
-TEST(CapabilityReport, TheShortcutReasonMentionsAnOfferedPortalItDoesNotUse) {
+TEST(CapabilityReport, PortalsAreNamedWhereTheyDecideTheVerdict) {
     const std::string offered = capabilityReport(kwin(true, true))[4].reason;
     const std::string absent = capabilityReport(kwin(false, true))[4].reason;
     EXPECT_NE(offered.find("GlobalShortcuts"), std::string::npos) << offered;

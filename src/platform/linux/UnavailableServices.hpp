@@ -50,10 +50,7 @@ private:
 // desktop's keyboard settings instead.
 class UnavailableHotKey final : public HotKeyRegistering {
 public:
-    // The status of a registration the session does not allow at all.
-    static constexpr std::int32_t unsupportedStatus = -9879;
-
-    Result registerHotKey(std::function<void()>) override { return {false, unsupportedStatus}; }
+    Result registerHotKey(std::function<void()>) override { return {false, unavailableStatus}; }
     void unregisterHotKey() override {}
 };
 

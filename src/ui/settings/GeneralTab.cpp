@@ -55,12 +55,10 @@ GeneralTab::GeneralTab(AppModel& model, QWidget* parent)
     warningRow->setSpacing(6);
     auto* warningSymbol = new SymbolLabel({}, 16, shortcutWarning_);
     warningSymbol->setSymbol("exclamationmark.triangle.fill", attentionColor());
-    const QString warning = uiText("\u2318\u21E7V is already registered by another app.");
-    auto* warningText = new QLabel(warning, shortcutWarning_);
-    warningText->setWordWrap(true);
-    warningText->setAccessibleName(warning);
+    shortcutWarningText_ = new QLabel(shortcutWarning_);
+    shortcutWarningText_->setWordWrap(true);
     warningRow->addWidget(warningSymbol, 0, Qt::AlignTop);
-    warningRow->addWidget(warningText, 1);
+    warningRow->addWidget(shortcutWarningText_, 1);
     shortcut->content()->addWidget(shortcutWarning_);
 
     Card* about = addSection("About");
@@ -99,7 +97,21 @@ void GeneralTab::refresh() {
     for (SettingToggle* toggle : toggles_) {
         toggle->refresh();
     }
-    shortcutWarning_->setVisible(!model_.hotKeyAvailable());
+    // Another program holding the keys is one thing; a desktop that gives out no shortcut (or
+    // whose user declined it) is another, with its own remedy. Nothing shows while the desktop
+    // has yet to answer.
+    const GlobalHotKeyManager& hotKey = model_.hotKey();
+    const auto error = hotKey.registrationError;
+    const bool desktopRefused =
+        error == HotKeyRegistering::unavailableStatus || error == HotKeyRegistering::declinedStatus;
+    const QString warning =
+        desktopRefused
+            ? uiText("This desktop gives Penwright no global shortcut. Security \u2192 This "
+                     "desktop says how to add one.")
+            : uiText("\u2318\u21E7V is already registered by another app.");
+    shortcutWarningText_->setText(warning);
+    shortcutWarningText_->setAccessibleName(warning);
+    shortcutWarning_->setVisible(!model_.hotKeyAvailable() && !hotKey.isPending());
 }
 
 } // namespace penwright::ui

@@ -32,6 +32,7 @@ private:
     QComboBox* profile_;
     std::vector<SettingToggle*> toggles_;
     QWidget* shortcutWarning_;
+    QLabel* shortcutWarningText_;
     // The profiles the picker lists (identifier and name each), to rebuild it only on change.
     std::vector<std::string> listedProfiles_;
 };

@@ -13,6 +13,7 @@
 #include "platform/linux/KeychainKeyProvider.hpp"
 #include "platform/linux/LogindSessionEvents.hpp"
 #include "platform/linux/PamOwnerAuthenticator.hpp"
+#include "platform/linux/PortalHotKey.hpp"
 #include "platform/linux/SessionDetection.hpp"
 #include "platform/linux/SessionServices.hpp"
 #include "platform/linux/TesseractRecognizer.hpp"
@@ -54,6 +55,9 @@
 namespace penwright::ui {
 namespace {
 
+// The name of our desktop entry (com.penwright.app.desktop), by which the desktop knows us.
+constexpr const char* applicationId = "com.penwright.app";
+
 // How long the clipboard manager may take to copy what we own when we quit.
 constexpr std::chrono::milliseconds clipboardHandOverTimeout{2000};
 
@@ -78,13 +82,19 @@ QStringList relaunchArguments() {
     return arguments;
 }
 
-// The desktop-wide shortcut and the focus hand-back the session allows: X11's on an X11
-// session. On Wayland a grab on XWayland's root would hear the keys only over X11 windows, a
-// shortcut that seems registered and mostly never fires: none is claimed there.
+// The desktop-wide shortcut the session allows: X11's key grab on an X11 session; on Wayland
+// the desktop portal's, where it offers one. A grab on XWayland's root would hear the keys only
+// over X11 windows, a shortcut that seems registered and mostly never fires: never used there.
 std::unique_ptr<HotKeyRegistering> sessionHotKey(linux_platform::SessionServices& session,
+                                                 const SessionFacts& facts,
                                                  linux_platform::GlibScheduler& scheduler) {
     if (session.kind() == linux_platform::SessionKind::x11) {
         return std::make_unique<linux_platform::X11HotKey>(*session.x11(), scheduler);
+    }
+    if (facts.globalShortcutsPortal) {
+        if (auto portal = linux_platform::PortalHotKey::onSessionBus(scheduler, applicationId)) {
+            return portal;
+        }
     }
     return std::make_unique<linux_platform::UnavailableHotKey>();
 }
@@ -102,10 +112,11 @@ std::unique_ptr<WindowFocusReturning> sessionWindowFocus(linux_platform::Session
 // session), accessibility and the desktop's services.
 struct Desktop {
     // `x11` is required on an X11 session; on Wayland it is XWayland's display, if any.
-    Desktop(linux_platform::SessionKind kind, std::unique_ptr<linux_platform::X11Connection> x11)
+    Desktop(linux_platform::SessionKind kind, std::unique_ptr<linux_platform::X11Connection> x11,
+            const SessionFacts& facts)
         : session(kind, std::move(x11), scheduler), accessibility(session.accessibility()),
           workspace(session.workspace()), recognizer(scheduler),
-          chosenHotKey(sessionHotKey(session, scheduler)), hotKey(*chosenHotKey),
+          chosenHotKey(sessionHotKey(session, facts, scheduler)), hotKey(*chosenHotKey),
           chosenWindowFocus(sessionWindowFocus(session, scheduler)),
           windowFocus(*chosenWindowFocus),
           contactFolders(VCardDirectoryContacts::defaultDirectories()),
@@ -198,7 +209,7 @@ PenwrightApp::Options PenwrightApp::parse(const QStringList& arguments) {
 
 int PenwrightApp::run(const Options& options) {
     QApplication::setQuitOnLastWindowClosed(false);
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.penwright.app"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationId));
     QApplication::setWindowIcon(brandIcon());
 
     // One Penwright per data folder: two would overwrite each other's vault.
@@ -220,7 +231,9 @@ int PenwrightApp::run(const Options& options) {
                                    "accessibility bus (is DBUS_SESSION_BUS_ADDRESS set?)."));
     }
 
-    Desktop desktop(sessionKind, std::move(x11));
+    // Once, at start: what the session offers decides the backends and what the report says.
+    const SessionFacts facts = linux_platform::detectSession();
+    Desktop desktop(sessionKind, std::move(x11), facts);
     Interface interface(desktop);
     AppModel model(AppEnvironment{
         desktop.services(), desktop.hotKey, desktop.contacts, desktop.ownerAuthentication,
@@ -234,7 +247,7 @@ int PenwrightApp::run(const Options& options) {
         std::make_shared<KeychainKeyProvider>(), std::nullopt, std::nullopt,
         releaseUpdates(
             desktop.updateWorker, [&desktop] { desktop.relauncher.terminate(); }, dataDirectory),
-        desktop.vaultWorker, linux_platform::detectSession()});
+        desktop.vaultWorker, facts});
     ModelSignals signals(model);
     // A locked keyring: its own prompt, then the vault; the window waits for neither.
     model.retryVaultLoad();

@@ -1,51 +1,25 @@
 #include "platform/linux/SessionBusProbe.hpp"
 
 #include "desktop/offline/FakeSessionServices.hpp"
+#include "desktop/offline/ScriptedService.hpp"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace penwright::linux_platform {
 namespace {
 
-// The scripted portal (scripted_portal.py) on the test's private bus, ready once it printed so.
-class ScriptedPortal {
-public:
-    ScriptedPortal(const std::string& address, const char* mode, bool launcher) {
-        GSubprocessLauncher* starter = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
-        g_subprocess_launcher_setenv(starter, "DBUS_SESSION_BUS_ADDRESS", address.c_str(), TRUE);
-        const char* argv[] = {PENWRIGHT_SCRIPTED_PORTAL, mode, launcher ? "--launcher" : nullptr,
-                              nullptr};
-        process_ = g_subprocess_launcher_spawnv(starter, argv, nullptr);
-        g_object_unref(starter);
-        if (process_ == nullptr) {
-            return;
-        }
-        // Blocks until the script owns its names or ends.
-        GDataInputStream* lines = g_data_input_stream_new(g_subprocess_get_stdout_pipe(process_));
-        gchar* line = g_data_input_stream_read_line_utf8(lines, nullptr, nullptr, nullptr);
-        ready_ = line != nullptr && std::string(line) == "ready";
-        g_free(line);
-        g_object_unref(lines);
+// The scripted portal (scripted_portal.py) on the test's private bus.
+fake::ScriptedService scriptedPortal(const std::string& address, const char* mode, bool launcher) {
+    std::vector<std::string> arguments{PENWRIGHT_SCRIPTED_PORTAL, mode};
+    if (launcher) {
+        arguments.emplace_back("--launcher");
     }
-    ~ScriptedPortal() {
-        if (process_ != nullptr) {
-            g_subprocess_force_exit(process_);
-            g_subprocess_wait(process_, nullptr, nullptr);
-            g_object_unref(process_);
-        }
-    }
-    ScriptedPortal(const ScriptedPortal&) = delete;
-    ScriptedPortal& operator=(const ScriptedPortal&) = delete;
-
-    bool ready() const { return ready_; }
-
-private:
-    GSubprocess* process_ = nullptr;
-    bool ready_ = false;
-};
+    return fake::ScriptedService(address, arguments);
+}
 
 // A private bus of its own for each case: a name the last script owned is never still there.
 class SessionBusProbeTest : public testing::Test {
@@ -89,7 +63,7 @@ TEST_F(SessionBusProbeTest, ReadsWhatTheScriptedPortalOffers) {
     for (const PortalCase& c : cases) {
         SCOPED_TRACE(c.mode);
         startBus();
-        ScriptedPortal portal(bus->address(), c.mode, c.launcher);
+        const auto portal = scriptedPortal(bus->address(), c.mode, c.launcher);
         ASSERT_TRUE(portal.ready());
         const SessionBusOffers offers = probe();
         EXPECT_EQ(offers.globalShortcutsPortal, c.globalShortcuts);
@@ -109,7 +83,7 @@ TEST_F(SessionBusProbeTest, NoPortalOnTheBusOffersNothingWithoutWaiting) {
 }
 
 TEST_F(SessionBusProbeTest, OnX11ThePortalIsNotAsked) {
-    ScriptedPortal portal(bus->address(), "both", true);
+    const auto portal = scriptedPortal(bus->address(), "both", true);
     ASSERT_TRUE(portal.ready());
     const SessionBusOffers offers = probe(false);
     EXPECT_FALSE(offers.globalShortcutsPortal.has_value());

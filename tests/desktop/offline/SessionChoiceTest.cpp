@@ -50,7 +50,7 @@ TEST(UnavailableServices, RefuseEveryActionAndReportNoContent) {
     bool pressed = false;
     const auto result = hotKey.registerHotKey([&] { pressed = true; });
     EXPECT_FALSE(result.success);
-    EXPECT_EQ(result.error, UnavailableHotKey::unsupportedStatus);
+    EXPECT_EQ(result.error, HotKeyRegistering::unavailableStatus);
     EXPECT_NE(result.error, HotKeyRegistering::alreadyRegisteredStatus);
     EXPECT_FALSE(pressed);
 }
