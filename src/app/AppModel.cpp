@@ -131,6 +131,25 @@ void AppModel::registerHotKey() {
     }
 }
 
+bool AppModel::canAddDesktopShortcut() const {
+    const SessionFacts& facts = env_.session;
+    return env_.desktopShortcut != nullptr && facts.kind == SessionKind::wayland &&
+           facts.compositor == CompositorFamily::mutter && !facts.globalShortcutsPortal &&
+           !facts.customShortcut && env_.desktopShortcut->canAdd();
+}
+
+DesktopShortcutAdding::Outcome AppModel::addDesktopShortcut() {
+    if (!canAddDesktopShortcut()) {
+        return DesktopShortcutAdding::Outcome::failed;
+    }
+    const auto outcome = env_.desktopShortcut->add();
+    if (outcome == DesktopShortcutAdding::Outcome::added) {
+        env_.session.customShortcut = true;
+        notify(ModelChange::hotKeyAvailable);
+    }
+    return outcome;
+}
+
 Task<void> AppModel::retryHotKeyRegistration(std::shared_ptr<Cancellation> cancellation) {
     co_await sleepFor(scheduler_, hotKeyRetryDelay, cancellation);
     if (cancellation->isCancelled() || !started_ || hotKeyAvailable_) {

@@ -2,6 +2,7 @@
 
 #include "app/ContactSummary.hpp"
 #include "app/ContactsProviding.hpp"
+#include "app/DesktopShortcutAdding.hpp"
 #include "app/FillToastController.hpp"
 #include "app/GlobalHotKeyManager.hpp"
 #include "app/LaunchAtLoginController.hpp"
@@ -61,6 +62,9 @@ struct AppEnvironment {
     std::shared_ptr<BackgroundWorking> vaultWorker;
     // What the desktop session offers, found once at start; the screens report it per feature.
     SessionFacts session;
+    // The desktop's keyboard settings, where the shortcut can be added for the user; none: no
+    // such offer.
+    DesktopShortcutAdding* desktopShortcut = nullptr;
 };
 
 // The one long-lived object that owns Penwright's state and wires every part together. Views
@@ -91,6 +95,13 @@ public:
     const std::optional<std::string>& contactsError() const { return contactsError_; }
     bool hotKeyAvailable() const { return hotKeyAvailable_; }
     const SessionFacts& session() const { return env_.session; }
+    // Penwright can add the Smart Paste shortcut to the desktop's own keyboard settings: a
+    // Wayland desktop that gives out no shortcut, whose settings take custom ones (GNOME), and
+    // none runs Penwright there yet.
+    bool canAddDesktopShortcut() const;
+    // Adds it; the session facts then count it (the shortcut works), and observers hear
+    // ModelChange::hotKeyAvailable.
+    DesktopShortcutAdding::Outcome addDesktopShortcut();
     std::unique_ptr<Subscription> observe(ModelObservers::Handler handler) {
         return observers_.subscribe(std::move(handler));
     }

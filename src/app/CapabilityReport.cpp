@@ -123,6 +123,10 @@ Verdict globalShortcut(const SessionFacts& facts) {
                 "Super+Shift+V through the desktop's GlobalShortcuts portal; the desktop may ask "
                 "once to confirm it or to choose other keys."};
     }
+    if (facts.customShortcut) {
+        return {Support::works, "A custom shortcut in the desktop's keyboard settings runs " +
+                                    std::string(smartPasteCommand) + "."};
+    }
     std::string reason;
     if (facts.compositor == CompositorFamily::wlroots) {
         reason = "wlroots compositors let no application claim a key for the whole desktop.";

@@ -30,6 +30,9 @@ struct SessionFacts {
     std::optional<std::uint32_t> globalShortcutsPortal;
     std::optional<std::uint32_t> remoteDesktopPortal;
     bool accessibilityBus = true; // at-spi2-core's launcher answers on the session bus
+    // A custom shortcut in the desktop's keyboard settings runs `penwright-cli app smart-paste`
+    // (looked for in GNOME's settings).
+    bool customShortcut = false;
 
     bool operator==(const SessionFacts&) const = default;
 };

@@ -44,6 +44,8 @@ void writeSession(json::Writer& w, const SessionFacts& facts) {
     w.Bool(facts.accessibilityBus);
     json::writeKey(w, "compositor");
     json::writeString(w, rawValue(facts.compositor));
+    json::writeKey(w, "customShortcut");
+    w.Bool(facts.customShortcut);
     json::writeKey(w, "dataControl");
     w.Bool(facts.dataControl);
     json::writeKey(w, "desktop");

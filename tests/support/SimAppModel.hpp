@@ -3,6 +3,7 @@
 #include "app/AppModel.hpp"
 #include "platform/sim/SimContacts.hpp"
 #include "platform/sim/SimDesktop.hpp"
+#include "platform/sim/SimDesktopShortcut.hpp"
 #include "platform/sim/SimHotKey.hpp"
 #include "platform/sim/SimLoginItems.hpp"
 #include "platform/sim/SimOwnerAuthenticator.hpp"
@@ -45,7 +46,8 @@ struct SimAppModel {
         model = std::make_unique<AppModel>(AppEnvironment{
             desktop.services(), hotKey, contacts, owner, sessionEvents, loginItems, systemSettings,
             relaunch, shell, toast, picker, [this] { return screenCaptureAllowed; }, keyProvider,
-            vaultPath(), dir / "personal-profile.json", UpdateSetup{}, vaultWorker, session});
+            vaultPath(), dir / "personal-profile.json", UpdateSetup{}, vaultWorker, session,
+            &desktopShortcut});
         return *model;
     }
     // Onboarded and started, with an e-mail address in the personal profile.
@@ -70,8 +72,9 @@ struct SimAppModel {
     sim::SimLoginItems loginItems;
     sim::SimSystemSettings systemSettings;
     sim::SimRelaunch relaunch;
-    bool screenCaptureAllowed = true; // what the screen-recording probe answers
-    SessionFacts session;             // an X11 session where everything works
+    bool screenCaptureAllowed = true;        // what the screen-recording probe answers
+    SessionFacts session;                    // an X11 session where everything works
+    sim::SimDesktopShortcut desktopShortcut; // GNOME's keyboard settings, where they count
     RecordingShell shell;
     RecordingToast toast;
     RecordingPicker picker;

@@ -228,10 +228,44 @@ TEST_F(SecurityContentTest, ShowsWhatWorksOnThisDesktop) {
             << advice->accessibleDescription().toStdString();
         EXPECT_TRUE(advice->accessibleDescription().contains("penwright-cli app smart-paste"));
         EXPECT_FALSE(shown("Desktop support")) << "not every feature works";
+        EXPECT_EQ(shown("Add Shortcut"), c.facts.compositor == CompositorFamily::mutter)
+            << "only GNOME's keyboard settings are written for the user";
         // Nothing to ask for where the session gives no screen to read.
         EXPECT_EQ(row("Screen Recording")->status(), "Not available on this desktop");
         EXPECT_FALSE(shown("Screen Recording: Request"));
     }
+}
+
+TEST_F(SecurityContentTest, AddsTheShortcutToGnomesKeyboardSettings) {
+    test_support::SimAppModel::session = test_support::gnomeSession();
+    makeModel();
+    makeView();
+    const auto status = [this] {
+        auto* label = named<QLabel>(page, QStringLiteral("Global shortcut"));
+        return shownIn(label, page) ? label->accessibleDescription() : QStringLiteral("<none>");
+    };
+    auto* add = named<QPushButton>(page, "Add Shortcut");
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(shownIn(add, page));
+
+    // Another shortcut has the keys: said under the button, nothing else changes.
+    desktopShortcut.outcome = DesktopShortcutAdding::Outcome::keysTaken;
+    add->click();
+    auto* note = named<QLabel>(page, "Global shortcut: not added");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(shownIn(note, page));
+    EXPECT_TRUE(note->accessibleDescription().contains("other keys"));
+    EXPECT_EQ(status(), "Unavailable");
+    EXPECT_FALSE(model->session().customShortcut);
+
+    desktopShortcut.outcome = DesktopShortcutAdding::Outcome::added;
+    add->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(desktopShortcut.additions, 2);
+    EXPECT_TRUE(model->session().customShortcut);
+    EXPECT_EQ(status(), "Works") << "the report now counts the shortcut";
+    EXPECT_FALSE(shown("Add Shortcut"));
+    EXPECT_EQ(named<QLabel>(page, "Global shortcut: not added"), nullptr);
 }
 
 TEST_F(SecurityContentTest, OnX11OneLineSaysEveryFeatureWorks) {

@@ -3,6 +3,7 @@
 #include "StoreTestSupport.hpp"
 #include "platform/sim/SimKeyring.hpp"
 #include "support/Printers.hpp"
+#include "support/SampleSessions.hpp"
 #include "support/SimAppModel.hpp"
 
 #include <fstream>
@@ -490,6 +491,40 @@ TEST_F(AppModelTest, AShortcutTheDesktopAnswersLaterFollowsTheAnswer) {
     hotKey.answer(true);
     advance(0);
     EXPECT_FALSE(m.hotKeyAvailable());
+}
+
+TEST_F(AppModelTest, OffersToAddTheShortcutOnlyWhereNothingElseGivesOne) {
+    const SessionFacts gnome = test_support::gnomeSession();
+    SessionFacts withPortal = gnome;
+    withPortal.globalShortcutsPortal = 1;
+    SessionFacts alreadyBound = gnome;
+    alreadyBound.customShortcut = true;
+    const struct {
+        const char* name;
+        SessionFacts facts;
+        bool settingsTakeShortcuts;
+        bool offered;
+    } cases[] = {
+        {"GNOME on Wayland", gnome, true, true},
+        {"GNOME without the settings' schemas", gnome, false, false},
+        {"GNOME with the GlobalShortcuts portal", withPortal, true, false},
+        {"GNOME with the shortcut in place", alreadyBound, true, false},
+        {"sway", test_support::swaySession(), true, false},
+        {"X11", SessionFacts{}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session = c.facts;
+        desktopShortcut.takesShortcuts = c.settingsTakeShortcuts;
+        desktopShortcut.additions = 0;
+        AppModel& m = makeModel();
+        EXPECT_EQ(m.canAddDesktopShortcut(), c.offered);
+        const auto outcome = m.addDesktopShortcut();
+        EXPECT_EQ(outcome == DesktopShortcutAdding::Outcome::added, c.offered);
+        EXPECT_EQ(desktopShortcut.additions, c.offered ? 1 : 0) << "never written unasked-for";
+        EXPECT_EQ(m.session().customShortcut, c.offered || c.facts.customShortcut);
+        EXPECT_FALSE(m.canAddDesktopShortcut()) << "offered once";
+    }
 }
 
 TEST_F(AppModelTest, SmartPasteOpensOnlyAfterOnboardingAndNotWhilePaused) {

@@ -1,6 +1,7 @@
 #include "platform/linux/SessionDetection.hpp"
 
 #include "platform/linux/CompositorGlobals.hpp"
+#include "platform/linux/GnomeCustomShortcut.hpp"
 #include "platform/linux/SessionBusProbe.hpp"
 
 #include <gio/gio.h>
@@ -29,6 +30,10 @@ SessionFacts detectSession(const EnvironmentMap& environment, GDBusConnection* s
 SessionFacts detectSession() {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     SessionFacts facts = detectSession(sessionEnvironment(), bus);
+    // Only GNOME's settings daemon reads GNOME's custom shortcuts.
+    if (facts.kind == SessionKind::wayland && facts.compositor == CompositorFamily::mutter) {
+        facts.customShortcut = GnomeCustomShortcut(std::string()).isAdded();
+    }
     if (bus != nullptr) {
         g_object_unref(bus);
     }

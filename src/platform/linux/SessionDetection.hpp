@@ -18,7 +18,8 @@ inline constexpr std::chrono::milliseconds sessionProbeTimeout{400};
 SessionFacts detectSession(const EnvironmentMap& environment, GDBusConnection* sessionBus,
                            std::chrono::milliseconds timeout = sessionProbeTimeout);
 
-// This process's session: its environment and its session bus.
+// This process's session: its environment and its session bus; on GNOME also whether its
+// keyboard settings hold a Smart Paste shortcut.
 SessionFacts detectSession();
 
 } // namespace penwright::linux_platform

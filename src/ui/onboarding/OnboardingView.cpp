@@ -47,7 +47,7 @@ OnboardingView::OnboardingView(ModelSignals& signals, QWidget* parent)
     layout->addWidget(divider(this));
 
     steps_ = new QStackedWidget(this);
-    permissions_ = new PermissionsStep(model.permissions(), model.session(), nullptr);
+    permissions_ = new PermissionsStep(signals_, nullptr);
     contacts_ = new ContactsStep(model, state_, nullptr);
     profiles_ = new ProfilesStep(model, state_, nullptr);
     finish_ = new FinishStep(state_, nullptr);

@@ -1,8 +1,10 @@
 #include "ui/onboarding/PermissionsStep.hpp"
 
+#include "app/AppModel.hpp"
 #include "app/CapabilityReport.hpp"
 #include "app/PermissionCenter.hpp"
 #include "ui/onboarding/OnboardingLayout.hpp"
+#include "ui/shell/ModelSignals.hpp"
 #include "ui/widgets/CapabilityReportView.hpp"
 #include "ui/widgets/Card.hpp"
 #include "ui/widgets/Icons.hpp"
@@ -22,10 +24,9 @@ constexpr const char* screenRecordingSymbol = "rectangle.dashed.badge.record";
 
 } // namespace
 
-PermissionsStep::PermissionsStep(PermissionCenter& permissions, const SessionFacts& session,
-                                 QWidget* parent)
-    : QWidget(parent), permissions_(permissions),
-      screenReadingOffered_(featureOffered(session, Feature::screenReading)) {
+PermissionsStep::PermissionsStep(ModelSignals& signals, QWidget* parent)
+    : QWidget(parent), permissions_(signals.model().permissions()),
+      screenReadingOffered_(featureOffered(signals.model().session(), Feature::screenReading)) {
     QVBoxLayout* layout = stepLayout(this);
     layout->addWidget(stepTitle("Allow context, not surveillance", this));
     layout->addWidget(
@@ -39,7 +40,7 @@ PermissionsStep::PermissionsStep(PermissionCenter& permissions, const SessionFac
                                     "requires Accessibility. Screen Recording is only needed for "
                                     "the OCR fallback.",
                                     this));
-    auto* report = new CapabilityReportView(session, this);
+    auto* report = new CapabilityReportView(signals, this);
     if (!report->everyFeatureWorks()) {
         layout->addSpacing(6);
         layout->addWidget(strongText("On this desktop", this));

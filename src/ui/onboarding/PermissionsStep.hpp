@@ -7,17 +7,18 @@ class QPushButton;
 
 namespace penwright {
 class PermissionCenter;
-struct SessionFacts;
 } // namespace penwright
 
 namespace penwright::ui {
+
+class ModelSignals;
 
 // Asks for Accessibility and Screen Recording, one card each; neither is needed to go on. Below,
 // what works on this desktop session.
 class PermissionsStep final : public QWidget {
     Q_OBJECT
 public:
-    PermissionsStep(PermissionCenter& permissions, const SessionFacts& session, QWidget* parent);
+    PermissionsStep(ModelSignals& signals, QWidget* parent);
 
     // Reads the permission states again.
     void showPermissions();

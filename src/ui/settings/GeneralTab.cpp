@@ -111,7 +111,8 @@ void GeneralTab::refresh() {
             : uiText("\u2318\u21E7V is already registered by another app.");
     shortcutWarningText_->setText(warning);
     shortcutWarningText_->setAccessibleName(warning);
-    shortcutWarning_->setVisible(!model_.hotKeyAvailable() && !hotKey.isPending());
+    shortcutWarning_->setVisible(!model_.hotKeyAvailable() && !hotKey.isPending() &&
+                                 !model_.session().customShortcut);
 }
 
 } // namespace penwright::ui

@@ -9,6 +9,7 @@
 #include "platform/linux/DesktopSettingsPages.hpp"
 #include "platform/linux/EdsContacts.hpp"
 #include "platform/linux/GlibScheduler.hpp"
+#include "platform/linux/GnomeCustomShortcut.hpp"
 #include "platform/linux/HiddenApplications.hpp"
 #include "platform/linux/KeychainKeyProvider.hpp"
 #include "platform/linux/LogindSessionEvents.hpp"
@@ -60,6 +61,18 @@ constexpr const char* applicationId = "com.penwright.app";
 
 // How long the clipboard manager may take to copy what we own when we quit.
 constexpr std::chrono::milliseconds clipboardHandOverTimeout{2000};
+
+// The penwright-cli a desktop shortcut runs: the one beside this program (a build folder, or the
+// installed pair), else the installed one.
+std::string cliProgram() {
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/penwright-cli");
+    if (::access(beside.toLocal8Bit().constData(), X_OK) == 0) {
+        return beside.toStdString();
+    }
+    return (std::filesystem::path(PENWRIGHT_INSTALLED_PROGRAM).parent_path() / "penwright-cli")
+        .string();
+}
 
 // The program the login item starts: the installed one when there is one, else this one (a
 // build folder).
@@ -125,6 +138,7 @@ struct Desktop {
               XdgAutostartLoginItem::defaultAutostartDirectory().value_or(std::filesystem::path()),
               loginProgram()),
           ownerAuthentication(scheduler, passwordPrompt, scheduler),
+          gnomeShortcut(linux_platform::GnomeCustomShortcut::commandFor(cliProgram())),
           relauncher(QCoreApplication::applicationFilePath(), relaunchArguments()),
           // Our windows are X11 ones only on an X11 session.
           shell(kind == linux_platform::SessionKind::x11 ? session.x11() : nullptr) {}
@@ -155,7 +169,8 @@ struct Desktop {
     XdgAutostartLoginItem loginItems;
     DialogPasswordPrompt passwordPrompt;
     linux_platform::PamOwnerAuthenticator ownerAuthentication; // the login password
-    linux_platform::LogindSessionEvents sessionEvents;         // sleep, lock screen, user switch
+    linux_platform::GnomeCustomShortcut gnomeShortcut; // where the shortcut can be added for us
+    linux_platform::LogindSessionEvents sessionEvents; // sleep, lock screen, user switch
     linux_platform::DesktopSettingsPages settingsPages;
     ProcessRelauncher relauncher;
     DesktopShell shell;
@@ -247,7 +262,7 @@ int PenwrightApp::run(const Options& options) {
         std::make_shared<KeychainKeyProvider>(), std::nullopt, std::nullopt,
         releaseUpdates(
             desktop.updateWorker, [&desktop] { desktop.relauncher.terminate(); }, dataDirectory),
-        desktop.vaultWorker, facts});
+        desktop.vaultWorker, facts, &desktop.gnomeShortcut});
     ModelSignals signals(model);
     // A locked keyring: its own prompt, then the vault; the window waits for neither.
     model.retryVaultLoad();

@@ -9,13 +9,12 @@
 
 namespace penwright::ui {
 
-DesktopSupportCard::DesktopSupportCard(const SessionFacts& session, QWidget* parent)
-    : QWidget(parent) {
+DesktopSupportCard::DesktopSupportCard(ModelSignals& signals, QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* card = new Card(this);
     outer->addWidget(card);
-    auto* report = new CapabilityReportView(session, card);
+    auto* report = new CapabilityReportView(signals, card);
     if (!report->everyFeatureWorks()) {
         card->content()->addLayout(cardHeading("This desktop", "macwindow", brandColor(), card));
     }

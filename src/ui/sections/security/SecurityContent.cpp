@@ -72,7 +72,7 @@ SecurityContent::SecurityContent(ModelSignals& signals, QWidget* parent)
     column->addWidget(warning_);
     column->addWidget(vault_);
     column->addWidget(permissions_);
-    column->addWidget(new DesktopSupportCard(signals.model().session(), page));
+    column->addWidget(new DesktopSupportCard(signals, page));
     column->addWidget(boundariesCard(page));
     column->addStretch(1);
 
