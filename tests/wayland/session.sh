@@ -26,23 +26,8 @@ if [[ "${1:-}" == --inside ]]; then
   shift
   # The bus daemons' activation chatter went to a log; the command gets the real stderr back.
   exec 2>&4 4>&-
-  address=""
-  for _ in $(seq 20); do
-    if address=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-      --method org.a11y.Bus.GetAddress 2>"$XDG_RUNTIME_DIR/a11y.log"); then
-      break
-    fi
-    address=""
-    sleep 0.1
-  done
-  if [[ -z "$address" ]]; then
-    echo "session.sh: the accessibility bus (at-spi-bus-launcher) did not start:" >&2
-    cat "$XDG_RUNTIME_DIR/a11y.log" >&2
-    exit 1
-  fi
-  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-    --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null
-  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  # shellcheck source=../support/accessibility-bus.sh
+  source "$(dirname "${BASH_SOURCE[0]}")/../support/accessibility-bus.sh"
 
   # sway writes its socket's name once it accepts clients (its `exec` runs then).
   ready="$XDG_RUNTIME_DIR/sway-ready"
