@@ -99,10 +99,8 @@ Expected<AppData, VaultError> SecureAppDataStore::load() const {
     }
     WipeOnExit<std::vector<std::uint8_t>> wipe{*plaintext};
     const Instant now = clock_.now();
-    // Read by the copying decoder: the in-place one still reads some texts differently.
-    auto decoded = json::decodeAppData(
-        std::string_view(reinterpret_cast<const char*>(plaintext->data()), plaintext->size() - 1),
-        now);
+    auto decoded = json::decodeAppDataInPlace(
+        std::span<char>(reinterpret_cast<char*>(plaintext->data()), plaintext->size() - 1), now);
     if (!decoded) {
         return unexpected(VaultError(decoded.error()));
     }
