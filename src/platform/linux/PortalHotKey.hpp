@@ -22,7 +22,7 @@ namespace penwright::linux_platform {
 class PortalHotKey final : public HotKeyRegistering {
 public:
     static constexpr const char* shortcutId = "smart-paste";
-    // Super+Shift+V, in the notation of the XDG shortcuts specification.
+    // Super+Shift+V, written as the portal expects a trigger.
     static constexpr const char* preferredTrigger = "LOGO+SHIFT+v";
     static constexpr const char* description = "Open Smart Paste";
 
