@@ -281,6 +281,48 @@ TEST(AppDataJson, InPlaceDecodingJudgesUtf8AsTheCopyingOne) {
     }
 }
 
+// A \u escape of a low surrogate on its own would be read as bytes that are not UTF-8, and the
+// vault saved from that record could not be read again: both decoders refuse it; pairs and
+// escaped backslashes before a "u" read as they should.
+TEST(AppDataJson, EscapesOfLoneSurrogatesAreRefusedAndWhatIsReadSavesAgain) {
+    const struct {
+        const char* escaped; // inside the JSON string
+        const char* text;    // what is read; null: refused
+    } cases[] = {
+        {"a\\uDDDD", nullptr},
+        {"\\udc00", nullptr},
+        {"\\uDFFF tail", nullptr},
+        {"\\u0041\\uDC00", nullptr},
+        {"\\uD83D\\uDE00", "\xF0\x9F\x98\x80"},
+        {"\\uDBFF\\uDFFF", "\xF4\x8F\xBF\xBF"},
+        {"\\uD83D\\uDE00\\uDC00", nullptr},
+        {"\\\\uDC00", "\\uDC00"},
+        {"\\\\\\uDC00", nullptr},
+        {"\\u00e9", "\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.escaped);
+        const std::string json = replaced(good, "\"plain\"", "\"" + std::string(c.escaped) + "\"");
+        const auto copied = json::decodeAppData(json, readingTime);
+        std::string buffer = json;
+        const auto inPlace =
+            json::decodeAppDataInPlace(std::span(buffer.data(), buffer.size()), readingTime);
+        ASSERT_EQ(copied.hasValue(), c.text != nullptr);
+        ASSERT_EQ(inPlace.hasValue(), copied.hasValue());
+        if (!copied) {
+            EXPECT_EQ(inPlace.error().message, copied.error().message);
+            EXPECT_NE(copied.error().message.find("surrogate"), std::string::npos)
+                << copied.error().message;
+            continue;
+        }
+        EXPECT_TRUE(*inPlace == *copied);
+        const auto again = json::decodeAppData(json::encodeAppData(*copied), readingTime);
+        ASSERT_TRUE(again) << "what was read saves as JSON that reads back";
+        EXPECT_TRUE(*again == *copied);
+        EXPECT_NE(json::encodeAppData(*copied).find(c.text), std::string::npos);
+    }
+}
+
 // A byte-order mark, whole or in part, is passed over as the copying decoder's stream does.
 TEST(AppDataJson, InPlaceDecodingPassesOverAByteOrderMarkAsTheCopyingOne) {
     for (const std::string prefix : {"\xEF\xBB\xBF", "\xEF", "\xBB\xBF", "\xBF", "\xEF\xBF"}) {

@@ -174,9 +174,53 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
+// Where a \u escape in `text` names a low surrogate without the high one before it. The
+// reader takes such an escape as a character of its own and writes it as bytes that are not
+// UTF-8: a text read from it would be saved as JSON that cannot be read back.
+std::optional<std::size_t> loneLowSurrogate(std::string_view text) {
+    const auto unit = [&](std::size_t at) -> std::optional<unsigned> {
+        if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') {
+            return std::nullopt;
+        }
+        unsigned value = 0;
+        const auto* first = text.data() + at + 2;
+        const auto [end, error] = std::from_chars(first, first + 4, value, 16);
+        if (error != std::errc() || end != first + 4) {
+            return std::nullopt;
+        }
+        return value;
+    };
+    for (std::size_t at = text.find('\\'); at != std::string_view::npos; at = text.find('\\', at)) {
+        const auto value = unit(at);
+        if (!value) {
+            at += 2; // another escape: the backslash and the character it escapes
+            continue;
+        }
+        if (*value >= 0xD800 && *value <= 0xDBFF) {
+            // A high surrogate takes the escape after it as its low half (the reader refuses
+            // anything else there).
+            at += unit(at + 6) ? 12 : 6;
+            continue;
+        }
+        if (*value >= 0xDC00 && *value <= 0xDFFF) {
+            return at;
+        }
+        at += 6;
+    }
+    return std::nullopt;
+}
+
+std::string loneSurrogateError(std::size_t offset) {
+    return "invalid JSON at offset " + std::to_string(offset) +
+           ": The surrogate pair in string is invalid.";
+}
+
 } // namespace
 
 std::optional<std::string> parseDocument(Document& document, std::string_view text) {
+    if (const auto offset = loneLowSurrogate(text)) {
+        return loneSurrogateError(*offset);
+    }
     rapidjson::MemoryStream stream(text.data(), text.size());
     rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(stream);
     return parseWith<rapidjson::kParseNoFlags>(document, input);
@@ -196,6 +240,9 @@ std::optional<std::string> parseDocumentInPlace(Document& document, std::span<ch
     // (which fails, or lies past a NUL that ends the document) takes the copying parse.
     if (!isValidUtf8(whole.substr(skipped))) {
         return parseDocument(document, whole);
+    }
+    if (const auto offset = loneLowSurrogate(whole)) {
+        return loneSurrogateError(*offset);
     }
     rapidjson::InsituStringStream input(text.data());
     for (std::size_t i = 0; i < skipped; ++i) {
