@@ -1,5 +1,7 @@
 #include "platform/linux/PortalHotKey.hpp"
 
+#include "platform/linux/DesktopPortal.hpp"
+
 #include <gio/gio.h>
 #include <string_view>
 #include <utility>
@@ -7,8 +9,6 @@
 namespace penwright::linux_platform {
 namespace {
 
-constexpr const char* portalName = "org.freedesktop.portal.Desktop";
-constexpr const char* portalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* shortcutsInterface = "org.freedesktop.portal.GlobalShortcuts";
 constexpr const char* requestInterface = "org.freedesktop.portal.Request";
 constexpr const char* sessionInterface = "org.freedesktop.portal.Session";
@@ -32,33 +32,31 @@ std::string requestPath(std::string_view uniqueName, const std::string& token) {
     return std::string(portalPath) + "/request/" + sender + "/" + token;
 }
 
-// A session asked for and then given up: closed as soon as the portal says it was made, by a
-// subscription that outlives the shortcut.
-void closeWhenMade(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                   GVariant* parameters, gpointer data);
+// The session a CreateSession response names: a string, though some portals send an object
+// path; null where there is none.
+const gchar* sessionHandleIn(GVariant* results) {
+    const gchar* handle = nullptr;
+    if (g_variant_lookup(results, "session_handle", "&s", &handle) ||
+        g_variant_lookup(results, "session_handle", "&o", &handle)) {
+        return handle;
+    }
+    return nullptr;
+}
 
+// A session asked for and then given up: closed as soon as the portal says it was made, by a
+// subscription that outlives the shortcut and ends itself.
 struct Orphan {
     guint subscription = 0;
 };
 
-void watchOrphan(GDBusConnection* bus, const std::string& requestPath) {
-    auto* orphan = new Orphan;
-    orphan->subscription = g_dbus_connection_signal_subscribe(
-        bus, portalName, requestInterface, "Response", requestPath.c_str(), nullptr,
-        G_DBUS_SIGNAL_FLAGS_NONE, closeWhenMade, orphan,
-        [](gpointer data) { delete static_cast<Orphan*>(data); });
-}
-
 void closeWhenMade(GDBusConnection* bus, const gchar*, const gchar*, const gchar*, const gchar*,
                    GVariant* parameters, gpointer data) {
-    guint32 response = 2;
-    GVariant* results = nullptr;
     if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) {
+        guint32 response = 2;
+        GVariant* results = nullptr;
         g_variant_get(parameters, "(u@a{sv})", &response, &results);
-        const gchar* handle = nullptr;
-        if (response == responseDone &&
-            (g_variant_lookup(results, "session_handle", "&s", &handle) ||
-             g_variant_lookup(results, "session_handle", "&o", &handle))) {
+        const gchar* handle = sessionHandleIn(results);
+        if (response == responseDone && handle != nullptr) {
             g_dbus_connection_call(bus, portalName, handle, sessionInterface, "Close", nullptr,
                                    nullptr, G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, nullptr,
                                    nullptr);
@@ -66,6 +64,14 @@ void closeWhenMade(GDBusConnection* bus, const gchar*, const gchar*, const gchar
         g_variant_unref(results);
     }
     g_dbus_connection_signal_unsubscribe(bus, static_cast<Orphan*>(data)->subscription);
+}
+
+void watchOrphan(GDBusConnection* bus, const std::string& requestPath) {
+    auto* orphan = new Orphan;
+    orphan->subscription = g_dbus_connection_signal_subscribe(
+        bus, portalName, requestInterface, "Response", requestPath.c_str(), nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE, closeWhenMade, orphan,
+        [](gpointer data) { delete static_cast<Orphan*>(data); });
 }
 
 } // namespace
@@ -241,10 +247,8 @@ struct PortalHotKey::State {
     }
 
     void created(guint32 response, GVariant* results) {
-        const gchar* handle = nullptr;
-        if (response != responseDone ||
-            !(g_variant_lookup(results, "session_handle", "&s", &handle) ||
-              g_variant_lookup(results, "session_handle", "&o", &handle))) {
+        const gchar* handle = sessionHandleIn(results);
+        if (response != responseDone || handle == nullptr) {
             fail(response == responseCancelled ? declinedStatus : unavailableStatus);
             return;
         }
@@ -421,10 +425,7 @@ HotKeyRegistering::Result PortalHotKey::registerHotKey(std::function<void()> onP
     case State::Phase::idle:
         break;
     }
-    auto handler = std::move(state.onPressed);
-    state.stop();
-    state.onPressed = std::move(handler);
-    state.start();
+    state.start(); // idle: whatever an earlier attempt held was released when it ended
     return Result{false, pendingStatus};
 }
 

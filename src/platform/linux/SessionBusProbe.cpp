@@ -1,5 +1,7 @@
 #include "platform/linux/SessionBusProbe.hpp"
 
+#include "platform/linux/DesktopPortal.hpp"
+
 #include <array>
 #include <cstring>
 #include <gio/gio.h>
@@ -7,8 +9,6 @@
 namespace penwright::linux_platform {
 namespace {
 
-constexpr const char* portalName = "org.freedesktop.portal.Desktop";
-constexpr const char* portalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* launcherName = "org.a11y.Bus";
 
 enum class Question { globalShortcuts, remoteDesktop, launcherRunning, launcherActivatable };
