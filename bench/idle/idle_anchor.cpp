@@ -1,10 +1,12 @@
 // The floor Qt itself costs at idle: a Widgets application with a hidden window and a tray icon
 // on the GLib loop, doing nothing. bench/idle_cost.sh runs it beside Penwright and measures both
-// the same way.
+// the same way. With `--tick SECONDS` it also wakes that often for nothing: the floor of a
+// program that must look at the desktop periodically.
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 int main(int argc, char** argv) {
@@ -18,5 +20,12 @@ int main(int argc, char** argv) {
     QSystemTrayIcon tray{QIcon(pixmap)};
     tray.setToolTip(QStringLiteral("Idle anchor"));
     tray.show();
+    QTimer tick;
+    const QStringList arguments = QApplication::arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--tick"));
+        at >= 0 && at + 1 < arguments.size()) {
+        QObject::connect(&tick, &QTimer::timeout, [] {});
+        tick.start(static_cast<int>(arguments[at + 1].toDouble() * 1000));
+    }
     return QApplication::exec();
 }

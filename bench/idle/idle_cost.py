@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Idle cost of the desktop program: CPU, wakeups and PSS of `penwright --hidden` started with
 an onboarded vault of N clipboard entries, against a minimal Qt program of our own (a hidden
-window and a tray icon) idling beside it in the same run.
+window and a tray icon) idling beside it in the same run, and the same program woken every 2 s
+for nothing (the floor of a program with Penwright's focus tick).
 
-Runs inside tests/desktop/session.sh with PENWRIGHT_TEST_KEYRING=1 (bench/idle_cost.sh does
-that). Arguments: PENWRIGHT PENWRIGHT_CLI ANCHOR [--window SECONDS] [--slices N]
-[--entries N] [--settle SECONDS]. Prints counts, times and sizes only, never a value.
+Runs inside tests/desktop/session.sh with PENWRIGHT_TEST_KEYRING=1 and PENWRIGHT_TEST_TRAY=1
+(bench/idle_cost.sh does that). Arguments: PENWRIGHT PENWRIGHT_CLI ANCHOR [--window SECONDS]
+[--slices N] [--entries N] [--settle SECONDS] [--paused] [--top N]. Prints counts, times and
+sizes only, never a value.
 """
 import argparse
 import json
@@ -24,6 +26,8 @@ REFERENCE_PSS_MIB = 50.0
 # What Penwright must not exceed.
 TARGET_CPU_PERCENT = 0.02
 TARGET_PSS_MIB = 50.0
+# Penwright looks at the focused control this often whatever happens (its safety net).
+FOCUS_TICK_SECONDS = 2
 
 UNIX_TO_REFERENCE = 978307200.0
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -127,9 +131,9 @@ def category(path):
     return "other"
 
 
-def pss_breakdown(pid):
+def pss_breakdown(pid, mappings=None):
     """PSS in KiB by category over the process and its descendants, and the total from
-    smaps_rollup."""
+    smaps_rollup; `mappings`, when given, is filled with PSS per mapped path."""
     parts, total = {}, 0
     for member in family(pid):
         with open("/proc/%d/smaps_rollup" % member) as rollup:
@@ -145,6 +149,9 @@ def pss_breakdown(pid):
                 elif fields[0] == "Pss:":
                     key = category(path)
                     parts[key] = parts.get(key, 0) + int(fields[1])
+                    if mappings is not None:
+                        name = path or "[anon]"
+                        mappings[name] = mappings.get(name, 0) + int(fields[1])
     return total, parts
 
 
@@ -182,42 +189,47 @@ def main():
     parser.add_argument("--paused", action="store_true",
                         help="pause watching first (penwright-cli app pause): what idle costs "
                         "without the clipboard and focus watchers")
+    parser.add_argument("--top", type=int, default=0,
+                        help="also list the N mapped paths with the most PSS")
     args = parser.parse_args()
 
     folder = tempfile.mkdtemp(prefix="penwright-idle-")
     os.environ["PENWRIGHT_DATA_DIR"] = folder
     seed_vault(args.cli, folder, args.entries)
     subject = subprocess.Popen([args.penwright, "--hidden"])
-    anchor = subprocess.Popen([args.anchor])
+    # Qt's floor, and the floor of a program that wakes as often as Penwright's focus tick.
+    processes = {"subject": subject, "anchor": subprocess.Popen([args.anchor]),
+                 "ticking": subprocess.Popen([args.anchor, "--tick", str(FOCUS_TICK_SECONDS)])}
     try:
         wait_until(lambda: subprocess.run([args.cli, "app", "status"], capture_output=True,
                                           timeout=30).returncode == 0, "Penwright to answer")
         if args.paused:
             subprocess.run([args.cli, "app", "pause"], capture_output=True, timeout=30,
                            check=True)
-        settle([subject.pid, anchor.pid], args.settle)
+        settle([process.pid for process in processes.values()], args.settle)
         slice_seconds = args.window / args.slices
-        samples = {"subject": [], "anchor": []}
-        start = {name: counters(process.pid)
-                 for name, process in (("subject", subject), ("anchor", anchor))}
+        samples = {name: [] for name in processes}
+        start = {name: counters(process.pid) for name, process in processes.items()}
         last, began = dict(start), time.monotonic()
         for _ in range(args.slices):
             time.sleep(slice_seconds)
-            for name, process in (("subject", subject), ("anchor", anchor)):
+            for name, process in processes.items():
                 now = counters(process.pid)
                 samples[name].append(((now[0] - last[name][0]) / slice_seconds * 100.0,
                                       (now[1] - last[name][1]) / slice_seconds))
                 last[name] = now
         elapsed = time.monotonic() - began
-        for process in (subject, anchor):
+        for process in processes.values():
             if process.poll() is not None:
                 raise SystemExit("idle_cost: a measured program ended during the window")
-        memory = {"subject": pss_breakdown(subject.pid), "anchor": pss_breakdown(anchor.pid)}
-        thread_counts = {"subject": threads(subject.pid), "anchor": threads(anchor.pid)}
+        mappings = {}
+        memory = {name: pss_breakdown(process.pid, mappings if name == "subject" else None)
+                  for name, process in processes.items()}
+        thread_counts = {name: threads(process.pid) for name, process in processes.items()}
     finally:
-        for process in (subject, anchor):
+        for process in processes.values():
             process.terminate()
-        for process in (subject, anchor):
+        for process in processes.values():
             process.wait(timeout=30)
 
     def median(name, index):
@@ -231,14 +243,18 @@ def main():
 
     print("idle window %.0f s in %d slices, %d clipboard entries%s" %
           (elapsed, args.slices, args.entries, ", watching paused" if args.paused else ""))
-    print("%-22s %12s %12s %8s" % ("", "penwright", "Qt anchor", "ratio"))
-    rows = (("CPU % of a core (med)", median("subject", 0), median("anchor", 0), "%.4f"),
-            ("CPU % of a core (all)", whole("subject", 0), whole("anchor", 0), "%.4f"),
-            ("wakeups/s (median)", median("subject", 1), median("anchor", 1), "%.2f"),
-            ("PSS MiB", memory["subject"][0] / 1024, memory["anchor"][0] / 1024, "%.1f"),
-            ("threads", thread_counts["subject"], thread_counts["anchor"], "%d"))
-    for label, ours, floor, form in rows:
-        print("%-22s %12s %12s %8s" % (label, form % ours, form % floor, ratio(ours, floor)))
+    print("%-22s %12s %12s %8s %14s %8s" % ("", "penwright", "Qt anchor", "ratio",
+                                          "anchor+%gs tick" % FOCUS_TICK_SECONDS, "ratio"))
+    rows = (("CPU % of a core (med)", lambda name: median(name, 0), "%.4f"),
+            ("CPU % of a core (all)", lambda name: whole(name, 0), "%.4f"),
+            ("wakeups/s (median)", lambda name: median(name, 1), "%.2f"),
+            ("PSS MiB", lambda name: memory[name][0] / 1024, "%.1f"),
+            ("threads", lambda name: thread_counts[name], "%d"))
+    for label, value, form in rows:
+        ours, floor, ticking = value("subject"), value("anchor"), value("ticking")
+        print("%-22s %12s %12s %8s %14s %8s" % (label, form % ours, form % floor,
+                                               ratio(ours, floor), form % ticking,
+                                               ratio(ours, ticking)))
     print("reference (typical clipboard manager): CPU %.3f %% of a core, PSS %.0f MiB" %
           (REFERENCE_CPU_PERCENT, REFERENCE_PSS_MIB))
     print("target: CPU <= %.2f %%, PSS <= %.0f MiB; penwright CPU %s, PSS %s" %
@@ -250,6 +266,10 @@ def main():
     for key in keys:
         print("  %-20s %12.1f %12.1f" % (key, memory["subject"][1].get(key, 0) / 1024,
                                          memory["anchor"][1].get(key, 0) / 1024))
+    if args.top > 0:
+        print("largest mappings of penwright, KiB PSS:")
+        for name, size in sorted(mappings.items(), key=lambda item: -item[1])[:args.top]:
+            print("  %8d  %s" % (size, name))
     return 0
 
 

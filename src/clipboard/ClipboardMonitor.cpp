@@ -23,9 +23,11 @@ void ClipboardMonitor::start() {
         return;
     }
     // The timer dies with the monitor, so a tick never reaches a destroyed one.
-    timer_ =
-        ScopedTimer(scheduler_, scheduler_.scheduleRepeating(interval_, [this] { pollNow(); }));
     changes_ = pasteboard_.observeChanges([this] { readSoon(); });
+    // Where changes are reported, the tick only catches a change whose read never came: it
+    // runs seldom, with the other checks of an idle desktop.
+    const double interval = changes_ ? std::max(interval_, reportedChangesTickSeconds) : interval_;
+    timer_ = ScopedTimer(scheduler_, scheduler_.scheduleRepeating(interval, [this] { tick(); }));
     pollNow();
 }
 
@@ -90,6 +92,15 @@ bool ClipboardMonitor::isMarkedSecret() {
     }
     const std::string text(hint->begin(), hint->end());
     return unicode::trimmed(text) == "secret";
+}
+
+void ClipboardMonitor::tick() {
+    // Where changes are reported, each wakes a read; the tick only catches a change whose read
+    // never came, and looks at what was already heard: an idle desktop costs no round trips.
+    if (changes_ && pasteboard_.reportedChangeCount() == lastChangeCount_) {
+        return;
+    }
+    pollNow();
 }
 
 void ClipboardMonitor::pollNow() {

@@ -20,8 +20,9 @@ namespace penwright {
 
 // Notices every new copy on the pasteboard, parses it into a ClipboardEntry and hands it on.
 // A change the pasteboard reports is read at once (through the scheduler); the change counter
-// is also polled every `interval`, for platforms that report nothing. The content is read only
-// when the counter moved. Penwright's own writes (a paste and the restore after it) are marked
+// is also polled every `interval`, for platforms that report nothing (where they report, a
+// slower tick looks only at what was already reported). The content is read only when the
+// counter moved. Penwright's own writes (a paste and the restore after it) are marked
 // beforehand and skipped.
 class ClipboardMonitor final : public OwnWriteMarking {
 public:
@@ -30,6 +31,9 @@ public:
     // Reads come at least this far apart, each of the newest change: a client copying
     // without pause costs at most 100 reads a second, and copies 20 ms apart are each read.
     static constexpr double minReadGapSeconds = 0.010;
+    // The tick where the pasteboard reports its changes (a whole number of seconds: it wakes
+    // the loop together with the other periodic checks).
+    static constexpr double reportedChangesTickSeconds = 2.0;
 
     // Whatever is on the pasteboard now is never captured.
     ClipboardMonitor(PasteboardProviding& pasteboard, WorkspaceProviding& workspace,
@@ -66,6 +70,7 @@ private:
     bool shouldAccept(std::int64_t changeCount, const std::optional<std::string>& value);
     bool isMarkedSecret();
     void readSoon();
+    void tick();
 
     PasteboardProviding& pasteboard_;
     WorkspaceProviding& workspace_;

@@ -36,6 +36,9 @@ public:
 
     // Increases with every change, whoever made it.
     virtual std::int64_t changeCount() = 0;
+    // The count as far as this process has already heard, without asking the display server:
+    // no round trip. Where changes are reported, a change not counted yet is reported soon.
+    virtual std::int64_t reportedChangeCount() { return changeCount(); }
     // Every item with every type that yields bytes.
     virtual std::vector<PasteboardItem> items() = 0;
     // The types offered by the current content.

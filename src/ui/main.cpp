@@ -3,8 +3,13 @@
 #include "ui/shell/ProcessRelauncher.hpp"
 
 #include <QApplication>
+#include <malloc.h>
 
 int main(int argc, char** argv) {
+    // Buffers of a vault's size (encoded, sealed, decrypted) go straight back to the system when
+    // freed. glibc would otherwise raise this bound to the largest buffer freed so far and serve
+    // the next ones from the heap, which a long-running program then keeps.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Penwright"));
     const QStringList arguments = QApplication::arguments();

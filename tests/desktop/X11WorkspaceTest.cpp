@@ -54,6 +54,19 @@ TEST_F(X11WorkspaceDesktop, ActiveWindowPropertyWinsOverInputFocus) {
     // A window manager between two windows names none.
     setActiveWindow(0);
     EXPECT_FALSE(workspace->frontmostApplication());
+
+    // One that supports the property and deleted it: nothing is active, whatever has the focus.
+    Display* display = x11->display();
+    const long supported = static_cast<long>(x11->atom("_NET_ACTIVE_WINDOW"));
+    XChangeProperty(display, x11->rootWindow(), x11->atom("_NET_SUPPORTED"), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&supported), 1);
+    XDeleteProperty(display, x11->rootWindow(), x11->atom("_NET_ACTIVE_WINDOW"));
+    XSync(display, False);
+    EXPECT_FALSE(workspace->frontmostApplication());
+    // Without a window manager the focus tells.
+    XDeleteProperty(display, x11->rootWindow(), x11->atom("_NET_SUPPORTED"));
+    XSync(display, False);
+    EXPECT_EQ(frontmostPid(), qt->pid());
 }
 
 TEST_F(X11WorkspaceDesktop, PenwrightAndVanishedProcesses) {
@@ -123,6 +136,43 @@ TEST_F(X11WorkspaceDesktop, ActivationIsReportedWhenAnotherApplicationComesToThe
     setActiveWindow(0);
     runFor(0.2);
     EXPECT_EQ(activations, 3);
+}
+
+// Asked every two seconds by the focus tick: while watching, the answer is kept until the
+// window manager names another window, and asking again sends no request.
+TEST_F(X11WorkspaceDesktop, WhileWatchingTheFrontIsKeptUntilTheWindowManagerNamesAnother) {
+    const auto qt = launch(Toolkit::qt);
+    const auto gtk = launch(Toolkit::gtk);
+    const auto subscription = workspace->observeActivation([] {});
+    setActiveWindow(qt->windowId());
+    EXPECT_EQ(frontmostPid(), qt->pid());
+    runFor(0.1);
+    EXPECT_EQ(frontmostPid(), qt->pid());
+    const unsigned long nextRequest = NextRequest(x11->display());
+    EXPECT_EQ(frontmostPid(), qt->pid());
+    EXPECT_EQ(workspace->frontmostApplication()->bundleIdentifier, "penwright_qt_form");
+    EXPECT_EQ(NextRequest(x11->display()), nextRequest) << "answered without asking the server";
+
+    // Its announcement read but not yet dispatched: the server is asked.
+    setActiveWindow(gtk->windowId());
+    EXPECT_EQ(frontmostPid(), gtk->pid());
+
+    // Another client (a window manager) names another window: seen once dispatched.
+    Display* windowManager = XOpenDisplay(nullptr);
+    ASSERT_NE(windowManager, nullptr);
+    const long value = static_cast<long>(qt->windowId());
+    XChangeProperty(windowManager, DefaultRootWindow(windowManager),
+                    XInternAtom(windowManager, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(windowManager, False);
+    EXPECT_TRUE(runUntil([&] { return frontmostPid() == qt->pid(); }));
+    const long none = 0;
+    XChangeProperty(windowManager, DefaultRootWindow(windowManager),
+                    XInternAtom(windowManager, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&none), 1);
+    XSync(windowManager, False);
+    XCloseDisplay(windowManager);
+    EXPECT_TRUE(runUntil([&] { return frontmostPid() == 0; }));
 }
 
 TEST_F(X11WorkspaceDesktop, DroppedSubscriptionsHearNothing) {

@@ -9,6 +9,7 @@
 # PENWRIGHT_TEST_WM=openbox runs the openbox window manager on the display first, as on a real
 # desktop (windows are then activated through it, and _NET_ACTIVE_WINDOW exists).
 # PENWRIGHT_TEST_KEYRING=1 also starts a Secret Service (gnome-keyring) with an unlocked keyring.
+# PENWRIGHT_TEST_TRAY=1 also starts a tray (a StatusNotifier host) that programs can put icons in.
 #
 # Exits with the command's status; 77 (skipped, reason printed) when no X display can start.
 set -euo pipefail
@@ -51,6 +52,19 @@ if [[ "${1:-}" == --inside ]]; then
         grep -q true && break
       sleep 0.05
     done
+  fi
+  if [[ "${PENWRIGHT_TEST_TRAY:-}" == 1 ]]; then
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../support/status_notifier_host.py" \
+      >"$XDG_RUNTIME_DIR/tray.log" 2>&1 &
+    for _ in $(seq 100); do
+      grep -q '^ready' "$XDG_RUNTIME_DIR/tray.log" && break
+      sleep 0.05
+    done
+    if ! grep -q '^ready' "$XDG_RUNTIME_DIR/tray.log"; then
+      echo "session.sh: the tray did not start:" >&2
+      cat "$XDG_RUNTIME_DIR/tray.log" >&2
+      exit 1
+    fi
   fi
   # Tells the desktop tests they run here.
   export PENWRIGHT_TEST_DESKTOP=1

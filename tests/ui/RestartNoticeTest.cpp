@@ -18,7 +18,7 @@ protected:
                 ++lookups;
                 return hidden;
             },
-            window.get());
+            [this] { return window.get(); }, window.get());
     }
     void grant() {
         model->permissions().requestAccessibility();

@@ -57,6 +57,32 @@ TEST_F(ClipboardMonitorChangeReportTest, TheContentIsReadOncePerChangeAndNeverWh
     EXPECT_EQ(texts, (std::vector<std::string>{"one copy"}));
 }
 
+// Ticks look only at what was already reported: on a display server each asking of the counter
+// is a round trip, three a second on an idle desktop. A report lost on the way is still caught
+// by the next tick.
+TEST_F(ClipboardMonitorChangeReportTest,
+       TicksAskTheServerNothingYetCatchAChangeWhoseReportWasLost) {
+    monitor->start();
+    const int asksAtStart = desktop.pasteboardCountAsks;
+    scheduler().advance(60);
+    EXPECT_EQ(desktop.pasteboardCountAsks, asksAtStart) << "an idle minute asked nothing";
+
+    desktop.reportsPasteboardChanges = false;
+    desktop.copyText("copy without a report");
+    scheduler().runDue();
+    EXPECT_TRUE(texts.empty()) << "nothing wakes a read before the tick";
+    scheduler().advance(ClipboardMonitor::reportedChangesTickSeconds);
+    EXPECT_EQ(texts, (std::vector<std::string>{"copy without a report"}));
+
+    desktop.reportsPasteboardChanges = true;
+    desktop.copyText("reported copy");
+    scheduler().advance(ClipboardMonitor::minReadGapSeconds); // the gap after the tick's read
+    EXPECT_EQ(texts, (std::vector<std::string>{"copy without a report", "reported copy"}));
+    const int asksAfterCopies = desktop.pasteboardCountAsks;
+    scheduler().advance(60);
+    EXPECT_EQ(desktop.pasteboardCountAsks, asksAfterCopies);
+}
+
 // Copies at a given pace: every one is captured when they come far enough apart; a faster
 // client is read at a bounded rate, always ending on its newest copy.
 TEST_F(ClipboardMonitorChangeReportTest, CopiesAtAnyPaceAreReadAtABoundedRateEndingOnTheNewest) {

@@ -57,7 +57,11 @@ int GlibScheduler::fire(void* data) {
 TimerId GlibScheduler::add(double seconds, bool repeating, std::function<void()> task) {
     const auto milliseconds =
         static_cast<guint>(std::clamp(std::llround(seconds * 1000.0), 0LL, 0x7fffffffLL));
-    GSource* source = g_timeout_source_new(milliseconds);
+    // Ticks of whole seconds fire together within their second (GLib aligns them across the
+    // session): an idle program then wakes once for all of them.
+    GSource* source = repeating && milliseconds >= 1000 && milliseconds % 1000 == 0
+                          ? g_timeout_source_new_seconds(milliseconds / 1000)
+                          : g_timeout_source_new(milliseconds);
     const TimerId id = nextId_++;
     auto* timer = new Timer{this, id, repeating, std::move(task)};
     g_source_set_callback(source, &GlibScheduler::fire, timer,

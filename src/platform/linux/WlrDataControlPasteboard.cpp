@@ -180,6 +180,10 @@ std::size_t WlrDataControlPasteboard::transfersUnderWay() const {
     return writer_->underWay();
 }
 
+std::int64_t WlrDataControlPasteboard::reportedChangeCount() {
+    return changeCount_;
+}
+
 std::int64_t WlrDataControlPasteboard::changeCount() {
     // Counts what the compositor already sent, even when the main loop has not run since.
     connection_.roundtrip(requestTimeout_);

@@ -55,6 +55,7 @@ public:
     WlrDataControlPasteboard& operator=(const WlrDataControlPasteboard&) = delete;
 
     std::int64_t changeCount() override;
+    std::int64_t reportedChangeCount() override;
     std::vector<PasteboardItem> items() override;
     std::vector<std::string> types() override;
     std::optional<std::string> string() override;

@@ -19,14 +19,15 @@ struct XSource {
 
 gboolean prepare(GSource* source, gint* timeout) {
     *timeout = -1;
-    auto* x = reinterpret_cast<XSource*>(source);
-    return x->connection->hasHeldEvents() || XPending(x->connection->display()) > 0;
+    return reinterpret_cast<XSource*>(source)->connection->hasQueuedEvents();
 }
 
+// Since prepare() read the connection only the socket can have news, which poll() reports:
+// the queue is looked at without another read (a wakeup for a timer costs no X calls).
 gboolean check(GSource* source) {
     auto* x = reinterpret_cast<XSource*>(source);
     return (x->poll.revents & G_IO_IN) != 0 || x->connection->hasHeldEvents() ||
-           XPending(x->connection->display()) > 0;
+           XQLength(x->connection->display()) > 0;
 }
 
 gboolean dispatch(GSource* source, GSourceFunc, gpointer) {
@@ -128,6 +129,21 @@ bool X11Connection::offer(XEvent& event, bool waiting, std::vector<int>* seen) {
         }
     }
     return false;
+}
+
+bool X11Connection::hasQueuedEvents() {
+    if (!held_.empty() || XQLength(display_) > 0) {
+        return true;
+    }
+    // Only waiting for a reply reads the socket ahead of what poll() reports, and what is
+    // buffered is requests: without a request since the last look there is nothing to send
+    // and nothing read, and the look costs no system call.
+    if (NextRequest(display_) == lookedAtRequest_) {
+        return false;
+    }
+    const bool pending = XPending(display_) > 0;
+    lookedAtRequest_ = NextRequest(display_);
+    return pending;
 }
 
 void X11Connection::dispatchPending() {

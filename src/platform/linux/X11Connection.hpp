@@ -45,6 +45,9 @@ public:
     // them when the main loop next dispatches, in order.
     void dispatchDuringWait();
     bool hasHeldEvents() const { return !held_.empty(); }
+    // Whether events wait for dispatching (the main loop's question before it sleeps); sends
+    // whatever requests are buffered.
+    bool hasQueuedEvents();
 
 private:
     X11Connection(::Display* display, GMainContext* context);
@@ -63,6 +66,7 @@ private:
     std::deque<HeldEvent> held_;
     std::map<std::string, unsigned long> atoms_;
     int nextHandler_ = 1;
+    unsigned long lookedAtRequest_ = 0; // NextRequest() when the connection was last read
 };
 
 } // namespace penwright::linux_platform

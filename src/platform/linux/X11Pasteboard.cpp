@@ -246,6 +246,12 @@ unsigned long X11Pasteboard::serverTime() {
     return CurrentTime;
 }
 
+std::int64_t X11Pasteboard::reportedChangeCount() {
+    // Changes read from the connection but not yet dispatched are counted on the next
+    // dispatch, which follows at once: nothing is asked of the server here.
+    return changeCount_;
+}
+
 std::int64_t X11Pasteboard::changeCount() {
     // Counts what the server already reported, even when the main loop has not run since.
     XSync(connection_.display(), False);

@@ -47,6 +47,7 @@ public:
     X11Pasteboard& operator=(const X11Pasteboard&) = delete;
 
     std::int64_t changeCount() override;
+    std::int64_t reportedChangeCount() override;
     std::vector<PasteboardItem> items() override;
     std::vector<std::string> types() override;
     std::optional<std::string> string() override;

@@ -7,6 +7,7 @@
 #include "platform/linux/X11WorkspaceWindows.hpp"
 
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <set>
 #include <unistd.h>
 #include <vector>
@@ -38,15 +39,23 @@ X11Workspace::~X11Workspace() {
 }
 
 unsigned long X11Workspace::frontmostWindow() {
+    return front().window;
+}
+
+X11Workspace::Front X11Workspace::front() {
     Display* display = connection_.display();
     const Window root = connection_.rootWindow();
     // A window manager keeps _NET_ACTIVE_WINDOW; 0 there means nothing is active (also briefly
     // during a switch).
     if (const auto active = x11_windows::cardinal(display, root, "_NET_ACTIVE_WINDOW")) {
-        if (*active == 0 || x11_windows::topLevel(display, *active) == 0) {
-            return 0;
-        }
-        return *active;
+        // A window already gone: the window manager names another soon.
+        return {*active != 0 && x11_windows::topLevel(display, *active) != 0 ? *active : 0, true};
+    }
+    // A window manager that keeps the property may delete it while nothing is active (openbox
+    // does): then the focus is on one of its own windows, which is no application in front.
+    const auto supported = x11_windows::cardinals(display, root, "_NET_SUPPORTED");
+    if (std::ranges::find(supported, connection_.atom("_NET_ACTIVE_WINDOW")) != supported.end()) {
+        return {0, true};
     }
     Window focus = None;
     int revert = 0;
@@ -55,10 +64,10 @@ unsigned long X11Workspace::frontmostWindow() {
         XGetInputFocus(display, &focus, &revert);
     }
     if (focus == None || focus == PointerRoot) {
-        return 0;
+        return {0, false};
     }
     const unsigned long top = x11_windows::topLevel(display, focus);
-    return top != 0 ? x11_windows::clientWindow(display, top) : 0;
+    return {top != 0 ? x11_windows::clientWindow(display, top) : 0, false};
 }
 
 std::optional<ProcessId> X11Workspace::frontmostProcessId() {
@@ -70,15 +79,25 @@ std::optional<ProcessId> X11Workspace::frontmostProcessId() {
 }
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() {
-    const unsigned long window = frontmostWindow();
-    if (window == 0) {
-        return std::nullopt;
+    // While watching, the answer stands until an event says the front may have moved: asked
+    // every few seconds on an idle desktop, it then costs no round trip. Events already read
+    // but not yet dispatched may say so: then the server is asked.
+    if (frontmost_ && !connection_.hasHeldEvents() && XQLength(connection_.display()) == 0) {
+        return frontmost_->application;
     }
-    const auto pid = x11_windows::processId(connection_.display(), window);
-    if (!pid) {
-        return std::nullopt;
+    const Front now = front();
+    std::optional<RunningApplication> application;
+    if (now.window != 0) {
+        if (const auto pid = x11_windows::processId(connection_.display(), now.window)) {
+            application = describe(*pid, now.window);
+        }
     }
-    return describe(*pid, window);
+    // Kept only where the window manager names the window (focus without one is watched only in
+    // part), and not for a window without a process yet: it may name one later.
+    if (handlerId_ != 0 && now.fromWindowManager && (application || now.window == 0)) {
+        frontmost_ = Frontmost{application};
+    }
+    return application;
 }
 
 std::optional<RunningApplication> X11Workspace::runningApplication(ProcessId pid) {
@@ -249,6 +268,7 @@ void X11Workspace::handleEvent(const XEvent& event) {
     case PropertyNotify:
         if (event.xproperty.window == connection_.rootWindow() &&
             event.xproperty.atom == connection_.atom("_NET_ACTIVE_WINDOW")) {
+            frontmost_.reset();
             activationMayHaveChanged();
         }
         break;
@@ -258,6 +278,7 @@ void X11Workspace::handleEvent(const XEvent& event) {
         }
         break;
     case FocusIn:
+        frontmost_.reset();
         activationMayHaveChanged();
         break;
     default:

@@ -66,12 +66,20 @@ public:
     std::vector<RunningApplication> windowedApplications();
 
 private:
+    struct Front {
+        unsigned long window = 0;
+        bool fromWindowManager = false; // _NET_ACTIVE_WINDOW, else the input focus
+    };
+    struct Frontmost {
+        std::optional<RunningApplication> application;
+    };
     struct Known {
         unsigned long long startTime = 0;
         bool fromWindow = false;
         RunningApplication application;
     };
 
+    Front front();
     // What the application is called, knowing one of its windows when `window` is not 0.
     RunningApplication describe(ProcessId pid, unsigned long window);
     unsigned long windowOf(ProcessId pid);
@@ -90,6 +98,8 @@ private:
     ObserverList activation_;
     int handlerId_ = 0;
     ProcessId lastFrontmost_ = 0;
+    // The frontmost application while watching, until an event may have changed it.
+    std::optional<Frontmost> frontmost_;
 };
 
 } // namespace penwright::linux_platform

@@ -85,7 +85,9 @@ void SimDesktop::copy(std::vector<PasteboardItem> items) {
     coreOwns_ = false;
     pasteboard_ = std::move(items);
     ++changeCount_;
-    pasteboardObservers_.notify();
+    if (reportsPasteboardChanges) {
+        pasteboardObservers_.notify();
+    }
 }
 
 void SimDesktop::copyText(std::string_view text) {

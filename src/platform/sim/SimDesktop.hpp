@@ -104,7 +104,11 @@ public:
     int focusObserverCount() const;
 
     // ---- PasteboardProviding ----
-    std::int64_t changeCount() override { return changeCount_; }
+    std::int64_t changeCount() override {
+        ++pasteboardCountAsks;
+        return changeCount_;
+    }
+    std::int64_t reportedChangeCount() override { return changeCount_; }
     std::vector<PasteboardItem> items() override { return pasteboard_; }
     std::vector<std::string> types() override;
     std::optional<std::string> string() override;
@@ -120,6 +124,10 @@ public:
     std::size_t pasteboardObserverCount() const { return pasteboardObservers_.size(); }
     // Reads of the plain text (string() or data() of that type): what a capture transfers.
     int pasteboardTextReads = 0;
+    // Calls of changeCount(): on a real display, each is a round trip to the server.
+    int pasteboardCountAsks = 0;
+    // Copies made while false are not reported (a report lost on the way).
+    bool reportsPasteboardChanges = true;
 
     // ---- KeyboardSynthesizing ----
     bool postPasteShortcut() override;

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace penwright::ui {
 namespace {
@@ -63,9 +64,12 @@ MetricsRow::MetricsRow(AppModel& model, QWidget* parent) : QWidget(parent), mode
 
 void MetricsRow::refresh() {
     const UserProfile profile = model_.activeProfile();
+    // Counted in place: a copy of thousands of entries per change only to count them.
+    const auto& clipboard = model_.data().clipboard;
+    const auto pinned = static_cast<qsizetype>(std::ranges::count_if(
+        clipboard, [](const ClipboardEntry& entry) { return entry.isPinned; }));
     const std::array<qsizetype, 4> counts{
-        static_cast<qsizetype>(model_.recentEntries().size()),
-        static_cast<qsizetype>(model_.pinnedEntries().size()),
+        static_cast<qsizetype>(clipboard.size()) - pinned, pinned,
         static_cast<qsizetype>(model_.data().learnedMappings.size()),
         static_cast<qsizetype>(profile.populatedValueCount())};
     for (std::size_t i = 0; i < counts.size(); ++i) {

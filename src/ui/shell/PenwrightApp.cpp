@@ -50,6 +50,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <glib-unix.h>
 #include <unistd.h>
 
@@ -267,27 +268,38 @@ int PenwrightApp::run(const Options& options) {
     // A locked keyring: its own prompt, then the vault; the window waits for neither.
     model.retryVaultLoad();
 
-    MainWindow* window = nullptr;
+    // The main window is built the first time it is shown: started hidden at login, Penwright
+    // keeps only the tray, the panels and the model in memory.
+    std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<SettingsWindow> settings;
+    std::function<MainWindow&()> builtMainWindow;
     AppActions actions(signals,
-                       {[&window] { window->present(); }, [&settings] { settings->open(); },
-                        [] { QCoreApplication::exit(0); }});
-    MainWindow mainWindow(signals, actions,
-                          {new HomeView(signals), [&signals](QWidget* parent) -> QDialog* {
-                               return new OnboardingSheet(signals, parent);
-                           }});
-    window = &mainWindow;
+                       {[&builtMainWindow] { builtMainWindow().present(); },
+                        [&settings] { settings->open(); }, [] { QCoreApplication::exit(0); }});
+    builtMainWindow = [&]() -> MainWindow& {
+        if (!mainWindow) {
+            mainWindow = std::make_unique<MainWindow>(
+                signals, actions,
+                MainWindow::Parts{new HomeView(signals), [&signals](QWidget* parent) -> QDialog* {
+                                      return new OnboardingSheet(signals, parent);
+                                  }});
+            desktop.shell.setMainWindow(mainWindow.get());
+            // X11 window managers forget the taskbar choice when a window is shown again.
+            QObject::connect(mainWindow.get(), &MainWindow::shown, mainWindow.get(),
+                             [&desktop] { desktop.shell.apply(); });
+        }
+        return *mainWindow;
+    };
     // Onboarding shows as the main window's sheet, also when the settings made it due.
-    settings =
-        std::make_unique<SettingsWindow>(signals, actions, [&mainWindow] { mainWindow.present(); });
-    desktop.shell.setMainWindow(&mainWindow);
+    settings = std::make_unique<SettingsWindow>(
+        signals, actions, [&builtMainWindow] { builtMainWindow().present(); });
 
     std::unique_ptr<TrayIcon> tray;
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray = std::make_unique<TrayIcon>(signals, actions);
         tray->icon()->show();
     }
-    DBusService bus(signals, [&mainWindow] { mainWindow.present(); });
+    DBusService bus(signals, [&builtMainWindow] { builtMainWindow().present(); });
     RestartNotice restartNotice(
         signals,
         [&desktop] {
@@ -305,18 +317,19 @@ int PenwrightApp::run(const Options& options) {
             }
             return names;
         },
-        &mainWindow);
+        [&mainWindow]() -> QWidget* { return mainWindow.get(); });
 
     quitOnTerminationSignals();
     // Background capture and filling run whether or not a window is shown.
     model.start();
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &mainWindow,
+    QObject running; // what the connections below need lives until exec() returns
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &running,
                      [&model](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive) {
                              model.permissions().refresh();
                          }
                      });
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &mainWindow, [&] {
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &running, [&] {
         model.stop();
         // What the user copied from us outlives us in the session's clipboard manager.
         if (auto* pasteboard = desktop.session.x11Pasteboard()) {
@@ -326,11 +339,8 @@ int PenwrightApp::run(const Options& options) {
 
     const bool showWindow = !options.startHidden || !tray || !model.data().onboardingCompleted;
     if (showWindow) {
-        mainWindow.present();
+        builtMainWindow().present();
     }
-    // X11 window managers forget the taskbar choice when a window is shown again.
-    QObject::connect(&mainWindow, &MainWindow::shown, &mainWindow,
-                     [&desktop] { desktop.shell.apply(); });
     return QApplication::exec();
 }
 

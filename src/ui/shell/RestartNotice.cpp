@@ -10,8 +10,9 @@
 
 namespace penwright::ui {
 
-RestartNotice::RestartNotice(ModelSignals& signals, HiddenApplications hidden, QWidget* window)
-    : QObject(window), signals_(signals), hidden_(std::move(hidden)), window_(window),
+RestartNotice::RestartNotice(ModelSignals& signals, HiddenApplications hidden, Window window,
+                             QObject* parent)
+    : QObject(parent), signals_(signals), hidden_(std::move(hidden)), window_(std::move(window)),
       wasGranted_(isGranted(signals.model().permissions().accessibility())) {
     connect(&signals, &ModelSignals::changed, this, [this](ModelChange change) {
         if (change == ModelChange::permissions) {
@@ -42,7 +43,7 @@ void RestartNotice::refresh() {
         return;
     }
     notice_ = new QMessageBox(QMessageBox::Information, uiText("Accessibility is on"), text(names),
-                              QMessageBox::Ok, window_);
+                              QMessageBox::Ok, window_ ? window_() : nullptr);
     notice_->setAttribute(Qt::WA_DeleteOnClose);
     notice_->setAccessibleName(uiText("Accessibility is on"));
     notice_->button(QMessageBox::Ok)->setAccessibleName(QStringLiteral("OK"));

@@ -21,7 +21,11 @@ public:
     // The names of the running applications the accessibility bus does not show.
     using HiddenApplications = std::function<std::vector<std::string>()>;
 
-    RestartNotice(ModelSignals& signals, HiddenApplications hidden, QWidget* window);
+    // The window the notice belongs to, if one is built (else it stands alone).
+    using Window = std::function<QWidget*()>;
+
+    RestartNotice(ModelSignals& signals, HiddenApplications hidden, Window window,
+                  QObject* parent = nullptr);
 
     // The notice on screen, if any.
     QMessageBox* notice() const { return notice_; }
@@ -33,7 +37,7 @@ private:
 
     ModelSignals& signals_;
     HiddenApplications hidden_;
-    QWidget* window_;
+    Window window_;
     bool wasGranted_;
     QPointer<QMessageBox> notice_;
 };

@@ -492,23 +492,37 @@ def main():
     check(code == 0, "Penwright quits cleanly when the session asks it to")
     check(os.path.exists(os.path.join(data, "Penwright.vault")), "the vault was written")
 
-    second = subprocess.Popen([PENWRIGHT])
+    # At login Penwright starts hidden in the tray: no window until one is asked for.
+    second = subprocess.Popen([PENWRIGHT, "--hidden"])
     try:
         app = wait(lambda: application("Penwright") if status() else None,
                    "Penwright started again")
         state = status()
         check(state.get("onboarding") == "complete" and state.get("active profile") ==
               "Personal", "the profiles are back after a restart (read with the keyring's key)")
+
+        def visible_windows():
+            return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Penwright$"],
+                                  capture_output=True, text=True).stdout.split()
+
+        def main_windows():
+            """The main window among the application's top levels, shown or not."""
+            children = (app.get_child_at_index(i) for i in range(app.get_child_count()))
+            return [child for child in children
+                    if child is not None and child.get_role_name() == "frame"]
+
+        time.sleep(1)
+        check(not visible_windows() and not main_windows(),
+              "started hidden with a tray: no window shown, none built")
+        launch = subprocess.run([PENWRIGHT], timeout=30)
+        check(launch.returncode == 0, "a second launch exits at once")
+        wait(visible_windows, "the hidden Penwright's window shown on a second launch")
         values = wait(lambda: [label.get_description() for label in
                                find_all(app, "label", "Profile values")
                                if label.get_description()],
                       "the Profile values count")
         check(values == ["1"], "the personal e-mail is in the reloaded profile")
         check(find(app, "dialog", "Set up Penwright") is None, "no onboarding the second time")
-
-        def visible_windows():
-            return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Penwright$"],
-                                  capture_output=True, text=True).stdout.split()
 
         for window in wait(visible_windows, "the main window on screen"):
             subprocess.run(["xdotool", "windowminimize", "--sync", window], timeout=10)
