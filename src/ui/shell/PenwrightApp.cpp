@@ -270,12 +270,12 @@ int PenwrightApp::run(const Options& options) {
 
     // The main window is built the first time it is shown: started hidden at login, Penwright
     // keeps only the tray, the panels and the model in memory.
-    std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<SettingsWindow> settings;
     std::function<MainWindow&()> builtMainWindow;
     AppActions actions(signals,
                        {[&builtMainWindow] { builtMainWindow().present(); },
                         [&settings] { settings->open(); }, [] { QCoreApplication::exit(0); }});
+    std::unique_ptr<MainWindow> mainWindow; // gone before the actions it shows
     builtMainWindow = [&]() -> MainWindow& {
         if (!mainWindow) {
             mainWindow = std::make_unique<MainWindow>(
