@@ -137,6 +137,12 @@ TEST_F(WaylandSession, TheSessionsServicesCaptureACopyAndPasteThroughTheComposit
     std::vector<ClipboardEntry> captured;
     monitor.onEntry = [&](const ClipboardEntry& entry) { captured.push_back(entry); };
     monitor.start();
+    // The form in front as the accessibility bus tells it: its window turns active a moment
+    // after its field has the focus, later still on a busy machine.
+    ASSERT_TRUE(runUntil([&] {
+        const auto front = session.workspace().frontmostApplication();
+        return front && front->bundleIdentifier == "penwright_gtk_form";
+    })) << "the form never came to the front";
 
     const std::string copied = "Copied on Wayland, quartz 4471";
     ChildProcess copy({"wl-copy", copied});
