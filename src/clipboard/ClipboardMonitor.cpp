@@ -22,10 +22,10 @@ void ClipboardMonitor::start() {
     if (timer_) {
         return;
     }
-    // The timer dies with the monitor, so a tick never reaches a destroyed one.
     changes_ = pasteboard_.observeChanges([this] { readSoon(); });
     // Where changes are reported, the tick only catches a change whose read never came: it
-    // runs seldom, with the other checks of an idle desktop.
+    // runs seldom, with the other checks of an idle desktop. The timer dies with the monitor,
+    // so a tick never reaches a destroyed one.
     const double interval = changes_ ? std::max(interval_, reportedChangesTickSeconds) : interval_;
     timer_ = ScopedTimer(scheduler_, scheduler_.scheduleRepeating(interval, [this] { tick(); }));
     pollNow();

@@ -22,8 +22,8 @@ gboolean prepare(GSource* source, gint* timeout) {
     return reinterpret_cast<XSource*>(source)->connection->hasQueuedEvents();
 }
 
-// Since prepare() read the connection only the socket can have news, which poll() reports:
-// the queue is looked at without another read (a wakeup for a timer costs no X calls).
+// Between prepare() and check() only poll() ran: news on the socket shows in its result, and
+// the queue is looked at without a read (a timer's wakeup costs no X calls).
 gboolean check(GSource* source) {
     auto* x = reinterpret_cast<XSource*>(source);
     return (x->poll.revents & G_IO_IN) != 0 || x->connection->hasHeldEvents() ||
