@@ -80,9 +80,9 @@ std::optional<ProcessId> X11Workspace::frontmostProcessId() {
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() {
     // While watching, the answer stands until an event says the front may have moved: asked
-    // every few seconds on an idle desktop, it then costs no round trip. Events already read
-    // but not yet dispatched may say so: then the server is asked.
-    if (frontmost_ && !connection_.hasHeldEvents() && XQLength(connection_.display()) == 0) {
+    // every few seconds on an idle desktop, it then costs no round trip. Events waiting for
+    // dispatch may say so: then the server is asked.
+    if (frontmost_ && !connection_.hasQueuedEvents()) {
         return frontmost_->application;
     }
     const Front now = front();
