@@ -10,6 +10,7 @@
 // stime of the watcher from /proc over the copies. Prints counts and times only.
 //
 //   tests/desktop/session.sh build/ci/tests/penwright_capture_latency [COPIES] [STORM_SECONDS]
+//   penwright_capture_latency --copy COPIES SPACING_US   (the copying client alone)
 
 #include "clipboard/ClipboardHistory.hpp"
 #include "clipboard/ClipboardMonitor.hpp"
@@ -386,6 +387,24 @@ PhaseResult runPhase(const char* kind, int copies, std::chrono::microseconds spa
     return result;
 }
 
+// Only the copying client, for a watcher started elsewhere (the whole program): COPIES copies,
+// SPACING microseconds apart, then a line with the copies made and how many were asked for.
+int copyOnly(int copies, int spacingMicroseconds) {
+    if (copies <= 0 || spacingMicroseconds <= 0) {
+        return 64;
+    }
+    Copier copier;
+    auto next = SteadyClock::now();
+    for (int i = 0; i < copies && !stopRequested; ++i) {
+        copier.copy("storm copy " + std::to_string(i));
+        next += std::chrono::microseconds(spacingMicroseconds);
+        copier.serveUntil(next);
+    }
+    copier.serveUntil(SteadyClock::now() + std::chrono::milliseconds(800));
+    std::printf("copies %d requested %zu\n", copies, copier.latencies.size());
+    return 0;
+}
+
 double ratio(double subject, double anchor) {
     return anchor > 0 ? subject / anchor : 0;
 }
@@ -420,6 +439,9 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, [](int) { stopRequested = true; });
     if (argc == 3 && std::strcmp(argv[1], "--watch") == 0) {
         return std::strcmp(argv[2], "anchor") == 0 ? watchAsAnchor() : watchAsSubject();
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--copy") == 0) {
+        return copyOnly(std::atoi(argv[2]), std::atoi(argv[3]));
     }
     const int copies = argc > 1 ? std::atoi(argv[1]) : 200;
     const int stormSeconds = argc > 2 ? std::atoi(argv[2]) : 10;

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# A copy storm (1,000 copies a second for 10 s) against the whole desktop program, hidden in the
+# tray with an onboarded vault of 5,000 clipboard entries, while its D-Bus Status is asked every
+# 20 ms: how long the answers take before and during the storm, whether the history limit held
+# and whether the vault loads afterwards.
+#
+#   bench/storm.sh [BUILD_DIR] [--seconds S] [--rate COPIES_PER_SECOND] [--entries N]
+#
+# BUILD_DIR defaults to build/ci when it exists, else build/dev.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build=""
+if [[ $# -gt 0 && "$1" != --* ]]; then
+  build="$1"
+  shift
+fi
+if [[ -z "$build" ]]; then
+  build="$root/build/ci"
+  [[ -x "$build/src/penwright" ]] || build="$root/build/dev"
+fi
+build="$(cd "$build" && pwd)"
+for program in src/penwright src/penwright-cli tests/penwright_capture_latency; do
+  if [[ ! -x "$build/$program" ]]; then
+    echo "storm.sh: $build/$program is missing (build the preset first)" >&2
+    exit 1
+  fi
+done
+echo "build: $build"
+PENWRIGHT_TEST_KEYRING=1 PENWRIGHT_TEST_TRAY=1 PENWRIGHT_TEST_WM="${PENWRIGHT_TEST_WM-openbox}" \
+  "$root/tests/desktop/session.sh" /usr/bin/python3 "$root/bench/storm/whole_program_storm.py" \
+  "$build/src/penwright" "$build/src/penwright-cli" "$build/tests/penwright_capture_latency" "$@"
