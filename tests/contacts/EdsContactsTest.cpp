@@ -32,6 +32,11 @@ std::string scenario() {
     return value ? value : "";
 }
 
+// The address books through the module this build made.
+EdsContacts addressBooks(EdsContacts::Timeouts timeouts = {}) {
+    return EdsContacts(timeouts, {PENWRIGHT_ADDRESS_BOOK_MODULE});
+}
+
 std::vector<std::string> namesOf(const std::vector<ContactSummary>& summaries) {
     std::vector<std::string> names;
     for (const ContactSummary& summary : summaries) {
@@ -154,7 +159,7 @@ TEST_F(EvolutionDataServerTest, ListsEveryFieldOfTheBooksCardsInAddressBookOrder
         // Nothing to list it under: left out by the importer, not by the book.
         "BEGIN:VCARD\nVERSION:3.0\nEMAIL:nobody@example.org\nEND:VCARD",
     });
-    EdsContacts service;
+    EdsContacts service = addressBooks();
 
     auto fetched = ContactsImporter::fetch(service, AppModel::contactsLimit);
 
@@ -172,7 +177,7 @@ TEST_F(EvolutionDataServerTest, ListsEveryFieldOfTheBooksCardsInAddressBookOrder
 }
 
 TEST_F(EvolutionDataServerTest, AnswersAsGrantedAtOnce) {
-    EdsContacts service;
+    EdsContacts service = addressBooks();
     EXPECT_EQ(service.authorizationStatus(), ContactsAuthorization::authorized);
     int answers = 0;
     service.requestAccess([&](Expected<bool, std::string> granted) {
@@ -197,7 +202,7 @@ TEST_F(EvolutionDataServerTest, TheImportListsTheFirst250OfALargeBook) {
     // Added in reverse: the order comes from the names, not from the book.
     std::reverse(cards.begin(), cards.end());
     book->add(cards);
-    EdsContacts service;
+    EdsContacts service = addressBooks();
     VCardFolder folder;
     VCardDirectoryContacts folders({folder.path()});
     DesktopContacts contacts(service, folders);
@@ -209,7 +214,7 @@ TEST_F(EvolutionDataServerTest, TheImportListsTheFirst250OfALargeBook) {
 }
 
 TEST_F(EvolutionDataServerTest, AnEmptyBookLeavesTheFoldersToSpeak) {
-    EdsContacts service;
+    EdsContacts service = addressBooks();
     VCardFolder folder;
     VCardDirectoryContacts folders({folder.path()});
     DesktopContacts contacts(service, folders);
@@ -230,7 +235,8 @@ protected:
 };
 
 TEST_F(WithoutTheServiceTest, IsDeniedAndSaysWhy) {
-    EdsContacts service({std::chrono::milliseconds(500), std::chrono::milliseconds(500)});
+    EdsContacts service =
+        addressBooks({std::chrono::milliseconds(500), std::chrono::milliseconds(500)});
     EXPECT_EQ(service.authorizationStatus(), ContactsAuthorization::denied);
     auto enumerated = service.enumerate([](const ContactRecord&) { return true; });
     ASSERT_FALSE(enumerated);
@@ -238,7 +244,7 @@ TEST_F(WithoutTheServiceTest, IsDeniedAndSaysWhy) {
 }
 
 TEST_F(WithoutTheServiceTest, TheVCardFoldersAreRead) {
-    EdsContacts service;
+    EdsContacts service = addressBooks();
     VCardFolder folder;
     VCardDirectoryContacts folders({folder.path()});
     DesktopContacts contacts(service, folders);
@@ -248,6 +254,38 @@ TEST_F(WithoutTheServiceTest, TheVCardFoldersAreRead) {
 
     ASSERT_TRUE(fetched) << fetched.error();
     EXPECT_THAT(namesOf(fetched.value()), ElementsAre("Only Folder"));
+}
+
+// Whatever the session: without its module the address books cannot be read, and the reason
+// says so. A module that is not there at all is known without loading anything: denied.
+TEST(AddressBookModuleTest, AMissingOrForeignModuleCannotBeReadAndSaysWhy) {
+    const std::string notAModule = std::string(std::getenv("HOME")) + "/not-a-module.so";
+    std::ofstream(notAModule) << "plain text";
+    struct Case {
+        std::vector<std::string> paths;
+        bool present;
+    };
+    const std::vector<Case> cases{
+        {{}, false},
+        {{"/nonexistent/penwright-eds.so"}, false},
+        // A bare name would be looked up along the library path: never tried.
+        {{"penwright-eds.so"}, false},
+        {{notAModule}, true},
+        // Loads, but is not ours: no entry point.
+        {{"/lib/x86_64-linux-gnu/libz.so.1"}, true},
+    };
+    for (const auto& [paths, present] : cases) {
+        EdsContacts service({std::chrono::milliseconds(500), std::chrono::milliseconds(500)},
+                            paths);
+        if (!present) {
+            EXPECT_EQ(service.authorizationStatus(), ContactsAuthorization::denied);
+        }
+        auto enumerated = service.enumerate([](const ContactRecord&) { return true; });
+        ASSERT_FALSE(enumerated);
+        EXPECT_THAT(enumerated.error(),
+                    ::testing::StartsWith("Penwright's address book module could not be loaded"));
+    }
+    std::filesystem::remove(notAModule);
 }
 
 } // namespace

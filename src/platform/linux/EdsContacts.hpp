@@ -4,6 +4,10 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
+
+struct PenwrightAddressBookModule;
 
 namespace penwright::linux_platform {
 
@@ -13,7 +17,9 @@ namespace penwright::linux_platform {
 // granted while it answers, and asking cannot change that.
 //
 // Every call blocks on D-Bus, each bounded by a timeout: a first call may start the services
-// (about half a second), later ones take milliseconds.
+// (about half a second), later ones take milliseconds. The service's own libraries live in the
+// address-book module, loaded by the first call (LoadableModule); without the module the
+// service counts as not answering.
 class EdsContacts final : public ContactsProviding {
 public:
     struct Timeouts {
@@ -26,6 +32,8 @@ public:
 
     EdsContacts();
     explicit EdsContacts(Timeouts timeouts);
+    // The module looked for at these paths instead of where the program's are.
+    EdsContacts(Timeouts timeouts, std::vector<std::string> modulePaths);
     ~EdsContacts() override;
     EdsContacts(const EdsContacts&) = delete;
     EdsContacts& operator=(const EdsContacts&) = delete;
@@ -41,6 +49,8 @@ private:
     Expected<Done, std::string> connect();
 
     Timeouts timeouts_;
+    std::vector<std::string> modulePaths_;
+    const PenwrightAddressBookModule* module_ = nullptr;
     std::unique_ptr<Registry> registry_;
 };
 

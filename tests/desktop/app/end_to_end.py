@@ -514,6 +514,10 @@ def main():
         time.sleep(1)
         check(not visible_windows() and not main_windows(),
               "started hidden with a tray: no window shown, none built")
+        with open("/proc/%d/maps" % second.pid) as maps:
+            mapped = maps.read()
+        check("libebook" not in mapped and "libcamel" not in mapped,
+              "the address books' libraries wait until contacts are asked for")
         launch = subprocess.run([PENWRIGHT], timeout=30)
         check(launch.returncode == 0, "a second launch exits at once")
         wait(visible_windows, "the hidden Penwright's window shown on a second launch")

@@ -1,4 +1,4 @@
-#include "platform/linux/DeadlineCancellable.hpp"
+#include "platform/linux/modules/DeadlineCancellable.hpp"
 
 namespace penwright::linux_platform {
 
