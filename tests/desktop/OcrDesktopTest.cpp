@@ -39,7 +39,9 @@ protected:
             return;
         }
         screen = std::make_unique<linux_platform::X11ScreenCapture>(*x11, *scheduler);
-        recognizer = std::make_unique<linux_platform::TesseractRecognizer>(*scheduler);
+        recognizer = std::make_unique<linux_platform::TesseractRecognizer>(
+            *scheduler, linux_platform::TesseractRecognizer::defaultIdleSeconds,
+            std::vector<std::string>{PENWRIGHT_TEXT_MODULE});
         app = launch(GetParam());
         focusWindow(*app);
         blank = app->dump();
@@ -166,7 +168,8 @@ TEST_P(OcrOnDesktop, ReadsThePaintedLabelBesideTheField) {
 
 TEST_P(OcrOnDesktop, ModelIsLetGoWhenUnusedAndLoadedAgainByTheNextRead) {
     // A short idle time instead of a minute: the release is the same, only sooner.
-    recognizer = std::make_unique<linux_platform::TesseractRecognizer>(*scheduler, 0.2);
+    recognizer = std::make_unique<linux_platform::TesseractRecognizer>(
+        *scheduler, 0.2, std::vector<std::string>{PENWRIGHT_TEXT_MODULE});
     ScreenOCRService service(*screen, *recognizer);
     EXPECT_FALSE(recognizer->modelLoaded()) << "nothing loaded before the first read";
     const auto first = run(service.recognizeText(frameAt(paintedPoint)));

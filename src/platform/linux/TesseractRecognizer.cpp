@@ -2,12 +2,11 @@
 
 #include "platform/linux/GlibScheduler.hpp"
 #include "platform/linux/ImageScaling.hpp"
+#include "platform/linux/LoadableModule.hpp"
+#include "platform/linux/TextModuleApi.hpp"
 
-#include <dlfcn.h>
-#include <leptonica/allheaders.h>
 #include <malloc.h>
 #include <string_view>
-#include <tesseract/baseapi.h>
 
 namespace penwright::linux_platform {
 namespace {
@@ -16,22 +15,6 @@ namespace {
 constexpr int upscale = 2;
 // Screen text is about 96 dpi; upscaled, twice that.
 constexpr int sourceResolution = 96 * upscale;
-// The strip holds the label beside the field but often also a heading above, the next field's
-// label or placeholder below and a label further right. Reading it as one line garbles all of
-// them (even the label beside the field); sparse text reads each group of words on its own.
-constexpr auto pageSegmentation = tesseract::PSM_SPARSE_TEXT;
-
-// Debian's libtesseract runs its LSTM in OpenMP teams of up to ten threads. On a busy desktop
-// that costs more than it saves (4-8 ms per strip alone, 12-47 ms with the teams), and setting
-// OMP_THREAD_LIMIT from main() is too late: libgomp reads its environment when it is loaded,
-// before main. Allowing no active parallel level on the worker makes every team a team of one.
-// libgomp arrives only as libtesseract's own dependency, hence the lookup instead of a link.
-void keepOpenMpSingleThreaded() {
-    using SetLevels = void (*)(int);
-    if (auto* set = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) {
-        set(0);
-    }
-}
 
 std::vector<std::string> lines(std::string_view text) {
     std::vector<std::string> result;
@@ -49,28 +32,44 @@ std::vector<std::string> lines(std::string_view text) {
     return result;
 }
 
-std::optional<std::vector<std::string>> recognize(tesseract::TessBaseAPI& api, const Image& image) {
+std::optional<std::vector<std::string>> recognize(const PenwrightTextModule& module, void* engine,
+                                                  const Image& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() <
             static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
         return std::nullopt;
     }
     const Image large = scaled(image, image.width * upscale, image.height * upscale);
-    api.SetPageSegMode(pageSegmentation);
-    api.SetImage(large.pixels.data(), large.width, large.height, 1, large.width);
-    api.SetSourceResolution(sourceResolution);
-    std::unique_ptr<char[]> text(api.GetUTF8Text());
-    api.Clear();
-    if (!text) {
+    char* text =
+        module.recognize(engine, large.pixels.data(), large.width, large.height, sourceResolution);
+    if (text == nullptr) {
         return std::nullopt;
     }
-    return lines(text.get());
+    auto result = lines(text);
+    module.freeText(text);
+    return result;
+}
+
+// The module, loaded on the worker by its first request; null when it cannot be.
+const PenwrightTextModule* loadModule(const std::vector<std::string>& paths) {
+    const auto entry = LoadableModule::entryPoint(paths, penwrightTextModuleEntry);
+    if (!entry) {
+        return nullptr;
+    }
+    const auto* module = reinterpret_cast<PenwrightTextModuleEntry>(*entry)();
+    return module != nullptr && module->version == penwrightTextModuleVersion ? module : nullptr;
 }
 
 } // namespace
 
 TesseractRecognizer::TesseractRecognizer(GlibScheduler& scheduler, double idleSeconds)
-    : scheduler_(scheduler), idle_(scheduler, idleSeconds, [this] {
+    : TesseractRecognizer(scheduler, idleSeconds,
+                          LoadableModule::candidates(penwrightTextModuleFile)) {}
+
+TesseractRecognizer::TesseractRecognizer(GlibScheduler& scheduler, double idleSeconds,
+                                         std::vector<std::string> modulePaths)
+    : scheduler_(scheduler), modulePaths_(std::move(modulePaths)),
+      idle_(scheduler, idleSeconds, [this] {
           {
               std::lock_guard lock(mutex_);
               releaseRequested_ = true;
@@ -119,10 +118,11 @@ int TesseractRecognizer::modelLoads() {
 }
 
 void TesseractRecognizer::run() {
-    keepOpenMpSingleThreaded();
-    // Leptonica's and Tesseract's diagnostics would otherwise go to stderr.
-    setMsgSeverity(L_SEVERITY_NONE);
-    std::unique_ptr<tesseract::TessBaseAPI> api;
+    const PenwrightTextModule* module = loadModule(modulePaths_);
+    if (module != nullptr) {
+        module->prepareThread();
+    }
+    void* engine = nullptr;
     bool ready = false;
     for (;;) {
         Request request;
@@ -131,32 +131,33 @@ void TesseractRecognizer::run() {
             wake_.wait(lock,
                        [this] { return stopping_ || !requests_.empty() || releaseRequested_; });
             if (stopping_) {
-                return;
+                break;
             }
             if (requests_.empty()) {
                 releaseRequested_ = false;
                 loaded_ = false;
                 lock.unlock();
-                api.reset();
-                // The dictionaries outlive every TessBaseAPI in a library-wide cache.
-                tesseract::TessBaseAPI::ClearPersistentCache();
+                if (engine != nullptr) {
+                    module->unload(engine);
+                    engine = nullptr;
+                }
+                ready = false;
                 // The model's pages go back to the system, not only to this thread's arena.
                 malloc_trim(0);
                 continue;
             }
             request = std::move(requests_.front());
             requests_.pop_front();
-            if (!api) {
+            if (!ready) {
                 loaded_ = true;
                 ++loads_;
             }
         }
-        if (!api) {
-            api = std::make_unique<tesseract::TessBaseAPI>();
-            ready = api->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) == 0;
-            api->SetVariable("debug_file", "/dev/null");
+        if (!ready) {
+            engine = module != nullptr ? module->load() : nullptr;
+            ready = true;
         }
-        auto result = ready ? recognize(*api, request.image) : std::nullopt;
+        auto result = engine != nullptr ? recognize(*module, engine, request.image) : std::nullopt;
         request.image = Image();
         scheduler_.post(
             [alive = alive_, done = std::move(request.done), result = std::move(result)]() mutable {
@@ -164,6 +165,9 @@ void TesseractRecognizer::run() {
                     done(std::move(result));
                 }
             });
+    }
+    if (engine != nullptr) {
+        module->unload(engine);
     }
 }
 

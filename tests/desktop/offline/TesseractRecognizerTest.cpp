@@ -19,13 +19,19 @@ protected:
     GlibScheduler scheduler;
 };
 
+// The recogniser with the text module this build made.
+TesseractRecognizer recognizerOf(GlibScheduler& loop) {
+    return TesseractRecognizer(loop, TesseractRecognizer::defaultIdleSeconds,
+                               {PENWRIGHT_TEXT_MODULE});
+}
+
 Image blank(int width, int height) {
     return Image{width, height,
                  std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), 255)};
 }
 
 TEST_F(TesseractRecognizerTest, AnswersOnTheMainLoopInRequestOrder) {
-    TesseractRecognizer recognizer(scheduler);
+    TesseractRecognizer recognizer = recognizerOf(scheduler);
     const auto mainThread = std::this_thread::get_id();
     struct Answer {
         int request;
@@ -67,7 +73,7 @@ TEST_F(TesseractRecognizerTest, AnswersOnTheMainLoopInRequestOrder) {
 TEST_F(TesseractRecognizerTest, DestroyingTheRecognizerDropsEveryPendingAnswer) {
     int answered = 0;
     {
-        TesseractRecognizer recognizer(scheduler);
+        TesseractRecognizer recognizer = recognizerOf(scheduler);
         for (int i = 0; i < 3; ++i) {
             recognizer.recognizeText(blank(300, 40), [&answered](Lines) { ++answered; });
         }
@@ -86,7 +92,7 @@ TEST_F(TesseractRecognizerTest, DestroyingTheRecognizerDropsEveryPendingAnswer) 
 }
 
 TEST_F(TesseractRecognizerTest, KeepsAnsweringAfterTheFirstRequest) {
-    TesseractRecognizer recognizer(scheduler);
+    TesseractRecognizer recognizer = recognizerOf(scheduler);
     int answered = 0;
     for (int round = 0; round < 3; ++round) {
         recognizer.recognizeText(blank(200, 30), [&answered](Lines lines) {
@@ -94,6 +100,27 @@ TEST_F(TesseractRecognizerTest, KeepsAnsweringAfterTheFirstRequest) {
             ++answered;
         });
         ASSERT_TRUE(scheduler.runUntil([&] { return answered == round + 1; }, 30));
+    }
+}
+
+// A missing or foreign module reads nothing, and still answers every request on the main loop.
+TEST_F(TesseractRecognizerTest, WithoutItsModuleEveryRequestAnswersNothing) {
+    const std::vector<std::vector<std::string>> cases{
+        {},
+        {"/nonexistent/penwright-ocr.so"},
+        {"penwright-ocr.so"},
+        {"/lib/x86_64-linux-gnu/libz.so.1"},
+    };
+    for (const auto& paths : cases) {
+        TesseractRecognizer recognizer(scheduler, TesseractRecognizer::defaultIdleSeconds, paths);
+        std::vector<Lines> answers;
+        for (int i = 0; i < 2; ++i) {
+            recognizer.recognizeText(blank(200, 30),
+                                     [&answers](Lines lines) { answers.push_back(lines); });
+        }
+        ASSERT_TRUE(scheduler.runUntil([&] { return answers.size() == 2; }, 30));
+        EXPECT_FALSE(answers[0].has_value());
+        EXPECT_FALSE(answers[1].has_value());
     }
 }
 
