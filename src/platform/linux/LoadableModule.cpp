@@ -16,10 +16,13 @@ std::vector<std::string> LoadableModule::candidates(std::string_view file) {
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error && program.is_absolute()) {
-        paths.push_back((program.parent_path() / file).string());
+        const auto folder = program.parent_path();
+        paths.push_back((folder / file).string());
+        paths.push_back(
+            (folder.parent_path() / "lib" / "penwright" / file).lexically_normal().string());
     }
     const std::string installed = (std::filesystem::path(PENWRIGHT_MODULE_DIR) / file).string();
-    if (paths.empty() || paths.front() != installed) {
+    if (std::find(paths.begin(), paths.end(), installed) == paths.end()) {
         paths.push_back(installed);
     }
     return paths;

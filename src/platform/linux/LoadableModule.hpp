@@ -14,7 +14,8 @@ namespace penwright::linux_platform {
 class LoadableModule {
 public:
     // Where a module named `file` is looked for, in order: beside the running program (a build
-    // tree, or a folder the program was unpacked to), then the installed modules' folder.
+    // tree), in lib/penwright beside its bin folder (a release folder), then the installed
+    // modules' folder.
     static std::vector<std::string> candidates(std::string_view file);
 
     // Whether one of the candidates is there to be loaded (nothing is loaded to find out).
