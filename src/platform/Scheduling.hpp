@@ -21,8 +21,9 @@ public:
     // Runs `task` once after `delaySeconds` (0: as soon as the loop is free). Never runs it
     // synchronously from inside this call.
     virtual TimerId schedule(double delaySeconds, std::function<void()> task) = 0;
-    // Runs `task` every `intervalSeconds` until cancelled. A whole number of seconds may be
-    // shifted within its second, so that such timers share the loop's wakeups.
+    // Runs `task` every `intervalSeconds` until cancelled. A whole number of seconds may fall
+    // on the multiples of that interval on the clock instead, its first run coming up to one
+    // interval late, so that such timers share the loop's wakeups.
     virtual TimerId scheduleRepeating(double intervalSeconds, std::function<void()> task) = 0;
     // Cancelling an unknown, finished or already cancelled timer does nothing.
     virtual void cancel(TimerId timer) = 0;

@@ -57,7 +57,7 @@ if [[ "${1:-}" == --inside ]]; then
     /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../support/status_notifier_host.py" \
       >"$XDG_RUNTIME_DIR/tray.log" 2>&1 &
     for _ in $(seq 100); do
-      grep -q '^ready' "$XDG_RUNTIME_DIR/tray.log" && break
+      grep -qs '^ready' "$XDG_RUNTIME_DIR/tray.log" && break
       sleep 0.05
     done
     if ! grep -q '^ready' "$XDG_RUNTIME_DIR/tray.log"; then

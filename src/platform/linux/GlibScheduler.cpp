@@ -54,13 +54,49 @@ int GlibScheduler::fire(void* data) {
     return owner->sources_.contains(id) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
+namespace {
+
+// A repeating tick of whole seconds that falls on the multiples of its interval on the
+// monotonic clock: every such tick of the program (2 s and 2 s, 1 s and 60 s) then comes in the
+// same loop iteration whenever they were started, and an idle program wakes once for all of
+// them. (GLib's own second timers only share the second: two 2 s timers started an odd number
+// of seconds apart would wake the loop every second.)
+struct AlignedTick {
+    GSource source;
+    gint64 interval; // microseconds
+};
+
+gint64 nextMultiple(gint64 after, gint64 interval) {
+    return (after / interval + 1) * interval;
+}
+
+gboolean dispatchAlignedTick(GSource* source, GSourceFunc callback, gpointer data) {
+    const auto* tick = reinterpret_cast<AlignedTick*>(source);
+    // Set before the callback, which may destroy the source.
+    g_source_set_ready_time(source, nextMultiple(g_source_get_time(source), tick->interval));
+    return callback(data);
+}
+
+GSourceFuncs alignedTickFunctions{nullptr, nullptr, &dispatchAlignedTick,
+                                  nullptr, nullptr, nullptr};
+
+GSource* newAlignedTick(guint seconds) {
+    GSource* source = g_source_new(&alignedTickFunctions, sizeof(AlignedTick));
+    auto* tick = reinterpret_cast<AlignedTick*>(source);
+    tick->interval = static_cast<gint64>(seconds) * G_USEC_PER_SEC;
+    // The first tick no sooner than one interval from now.
+    g_source_set_ready_time(
+        source, nextMultiple(g_get_monotonic_time() + tick->interval - 1, tick->interval));
+    return source;
+}
+
+} // namespace
+
 TimerId GlibScheduler::add(double seconds, bool repeating, std::function<void()> task) {
     const auto milliseconds =
         static_cast<guint>(std::clamp(std::llround(seconds * 1000.0), 0LL, 0x7fffffffLL));
-    // Ticks of whole seconds fire together within their second (GLib aligns them across the
-    // session): an idle program then wakes once for all of them.
     GSource* source = repeating && milliseconds >= 1000 && milliseconds % 1000 == 0
-                          ? g_timeout_source_new_seconds(milliseconds / 1000)
+                          ? newAlignedTick(milliseconds / 1000)
                           : g_timeout_source_new(milliseconds);
     const TimerId id = nextId_++;
     auto* timer = new Timer{this, id, repeating, std::move(task)};
