@@ -110,6 +110,11 @@ void ClipboardMonitor::pollNow() {
     }
     lastReadAt_ = scheduler_.elapsedSeconds();
     const std::optional<std::string> text = pasteboard_.string();
+    // A busy owner's copy is not an empty one: left for the next tick (or report) to read
+    // again, however often the pasteboard is willing to ask that owner.
+    if (!text && pasteboard_.lastReadUnanswered()) {
+        return;
+    }
     // An answer known to come before any later change is this change's content.
     const auto answeredAt = pasteboard_.changeCountAtLastAnswer();
     if ((answeredAt ? *answeredAt : pasteboard_.changeCount()) != before) {

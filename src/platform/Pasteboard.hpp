@@ -59,6 +59,10 @@ public:
     // platform orders answers and changes; absent elsewhere (compare changeCount() afterwards).
     virtual std::optional<std::int64_t> changeCountAtLastAnswer() { return std::nullopt; }
 
+    // Whether the last string() or data() got no answer from the clipboard's owner in time
+    // (a busy or hung application): its content is unknown, not empty.
+    virtual bool lastReadUnanswered() { return false; }
+
     // Calls `handler` after each change the platform reports, ours included; nullptr where the
     // platform reports none (poll changeCount() there). The handler may be called while a read
     // blocks, so it must only schedule work.

@@ -339,7 +339,7 @@ void silentOwner(X11Connection& connection, const std::atomic<bool>& stop,
     XFlush(display);
 }
 
-TEST_F(X11PasteboardDesktop, AHungOwnerIsAskedOncePerCopy) {
+TEST_F(X11PasteboardDesktop, AHungOwnerIsAskedAFewTimesPerCopy) {
     X11Pasteboard board(*x11, std::chrono::milliseconds(150));
     std::atomic<bool> stop = false;
     std::atomic<bool> retake = false;
@@ -351,18 +351,24 @@ TEST_F(X11PasteboardDesktop, AHungOwnerIsAskedOncePerCopy) {
                stopped);
     ASSERT_TRUE(runUntil([&] { return board.changeCount() > before; }));
 
-    // Every plain-text name, the rich text and the type list: one unanswered request in all.
-    EXPECT_EQ(board.string(), std::nullopt);
+    // A read waits once however many plain-text names there are, and says it went unanswered:
+    // the content is unknown, not empty. A busy owner gets a few more chances; then every read
+    // answers at once, until the clipboard changes.
+    for (int read = 0; read < X11Pasteboard::maxAsksOfASilentOwner + 2; ++read) {
+        SCOPED_TRACE(read);
+        EXPECT_EQ(board.string(), std::nullopt);
+        EXPECT_TRUE(board.lastReadUnanswered());
+    }
     EXPECT_EQ(board.data("text/rtf"), std::nullopt);
     EXPECT_TRUE(board.types().empty());
-    EXPECT_EQ(requests.load(), 1);
+    EXPECT_EQ(requests.load(), X11Pasteboard::maxAsksOfASilentOwner);
 
     // A new copy, even from the same window, is asked for again.
     const auto copied = board.changeCount();
     retake = true;
     ASSERT_TRUE(runUntil([&] { return board.changeCount() > copied; }));
     EXPECT_EQ(board.string(), std::nullopt);
-    EXPECT_EQ(requests.load(), 2);
+    EXPECT_EQ(requests.load(), X11Pasteboard::maxAsksOfASilentOwner + 1);
     stop = true;
     EXPECT_TRUE(waitFor(stopped));
 }

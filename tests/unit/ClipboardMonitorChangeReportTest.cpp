@@ -83,6 +83,24 @@ TEST_F(ClipboardMonitorChangeReportTest,
     EXPECT_EQ(desktop.pasteboardCountAsks, asksAfterCopies);
 }
 
+// An owner too busy to answer in time has not copied nothing: its copy is read again on the
+// next tick, and captured once it answers.
+TEST_F(ClipboardMonitorChangeReportTest, ACopyWhoseOwnerDidNotAnswerIsReadAgainOnTheNextTick) {
+    monitor->start();
+    desktop.pasteboardUnansweredReads = 2;
+    desktop.copyText("a busy owner's copy");
+    scheduler().runDue();
+    EXPECT_TRUE(texts.empty());
+    scheduler().advance(ClipboardMonitor::reportedChangesTickSeconds);
+    EXPECT_TRUE(texts.empty()) << "the owner left the second read unanswered too";
+    scheduler().advance(ClipboardMonitor::reportedChangesTickSeconds);
+    EXPECT_EQ(texts, (std::vector<std::string>{"a busy owner's copy"}));
+    const int reads = desktop.pasteboardTextReads;
+    scheduler().advance(60);
+    EXPECT_EQ(texts.size(), 1u);
+    EXPECT_EQ(desktop.pasteboardTextReads, reads) << "read again once captured";
+}
+
 // Copies at a given pace: every one is captured when they come far enough apart; a faster
 // client is read at a bounded rate, always ending on its newest copy.
 TEST_F(ClipboardMonitorChangeReportTest, CopiesAtAnyPaceAreReadAtABoundedRateEndingOnTheNewest) {

@@ -150,15 +150,22 @@ void X11Pasteboard::receive(bool first) {
 }
 
 std::optional<X11Pasteboard::Reply> X11Pasteboard::request(unsigned long target) {
-    // An owner that left a request unanswered is not asked again until the clipboard changes:
-    // a hung application must not stall every poll of the clipboard for seconds.
+    // An owner that left requests unanswered is asked again a few times only until the
+    // clipboard changes: a busy application gets later chances, a hung one must not stall every
+    // poll of the clipboard for seconds.
     lastAnswerAt_.reset();
-    if (unansweredAt_ == changeCount_) {
+    if (unansweredAt_ == changeCount_ && unansweredAsks_ >= maxAsksOfASilentOwner) {
+        lastReadUnanswered_ = true;
         return std::nullopt;
     }
     auto reply = request(connection_.atom("CLIPBOARD"), target, requestTimeout_, transferTimeout_);
     if (lastRequestTimedOut_) {
-        unansweredAt_ = changeCount_;
+        if (unansweredAt_ != changeCount_) {
+            unansweredAt_ = changeCount_;
+            unansweredAsks_ = 0;
+        }
+        ++unansweredAsks_;
+        lastReadUnanswered_ = true;
     } else {
         lastAnswerAt_ = reply ? reply->changeCountAtArrival : changeCount_;
     }
@@ -297,6 +304,7 @@ std::vector<std::string> X11Pasteboard::types() {
 
 std::optional<std::vector<std::uint8_t>> X11Pasteboard::data(std::string_view type) {
     lastAnswerAt_.reset();
+    lastReadUnanswered_ = false;
     if (ownsClipboard()) {
         const auto& content = server_.content();
         const auto it = std::find_if(content.begin(), content.end(),
@@ -309,6 +317,9 @@ std::optional<std::vector<std::uint8_t>> X11Pasteboard::data(std::string_view ty
     if (type == pasteboard_type::plainText) {
         for (const char* target : x11_text::plainTextTargets) {
             const auto reply = request(connection_.atom(target));
+            if (lastReadUnanswered_) {
+                return std::nullopt; // the other forms would only wait as long again
+            }
             if (reply && reply->format == 8) {
                 if (reply->type == XA_STRING) {
                     const std::string text = x11_text::latin1ToUtf8(reply->bytes);

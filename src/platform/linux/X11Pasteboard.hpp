@@ -24,8 +24,9 @@ class X11Connection;
 // for TARGETS and then for each target; each step waits at most `requestTimeout` (the main
 // loop blocks meanwhile; only this connection's events are handled), and an INCR transfer may
 // take that long between two chunks, up to `maxTransferBytes` and `transferTimeout` in all: an
-// owner that trickles its chunks cannot hold the loop longer. Once an owner lets a
-// request time out, its content reads as absent until the clipboard changes. Writing makes this
+// owner that trickles its chunks cannot hold the loop longer. An owner that lets a request
+// time out is asked again by later reads, `maxAsksOfASilentOwner` times in all; after that its
+// content reads as unanswered at once until the clipboard changes. Writing makes this
 // client the owner: it serves TARGETS, TIMESTAMP, MULTIPLE and every stored type until another
 // client takes the selection, so the process must stay alive for others to paste.
 //
@@ -63,6 +64,9 @@ public:
     // Events arrive in the server's order: an answer handled before a change's notification
     // holds the content from before that change.
     std::optional<std::int64_t> changeCountAtLastAnswer() override { return lastAnswerAt_; }
+    bool lastReadUnanswered() override { return lastReadUnanswered_; }
+    // Requests left unanswered before the owner is no longer asked until the clipboard changes.
+    static constexpr int maxAsksOfASilentOwner = 3;
 
     // Whether this client owns the clipboard now (asks the server: the SelectionClear telling
     // us otherwise may still be queued).
@@ -108,7 +112,9 @@ private:
     std::int64_t changeCount_ = 0;
     // The change whose owner let a request time out; its content is not asked for again.
     std::optional<std::int64_t> unansweredAt_;
+    int unansweredAsks_ = 0;
     bool lastRequestTimedOut_ = false;
+    bool lastReadUnanswered_ = false;
     std::optional<std::int64_t> lastAnswerAt_;
     bool owned_ = false;
     X11SelectionServer server_;

@@ -347,8 +347,14 @@ std::vector<std::string> SimDesktop::types() {
 }
 
 std::optional<std::vector<std::uint8_t>> SimDesktop::data(std::string_view type) {
+    lastReadUnanswered_ = false;
     if (type == pasteboard_type::plainText) {
         ++pasteboardTextReads;
+        if (pasteboardUnansweredReads > 0 && !coreOwns_) {
+            --pasteboardUnansweredReads;
+            lastReadUnanswered_ = true;
+            return std::nullopt;
+        }
     }
     for (const auto& item : pasteboard_) {
         for (const auto& [itemType, bytes] : item.data) {

@@ -128,6 +128,9 @@ public:
     int pasteboardCountAsks = 0;
     // Copies made while false are not reported (a report lost on the way).
     bool reportsPasteboardChanges = true;
+    // This many reads of the plain text go unanswered, as from a busy owner.
+    int pasteboardUnansweredReads = 0;
+    bool lastReadUnanswered() override { return lastReadUnanswered_; }
 
     // ---- KeyboardSynthesizing ----
     bool postPasteShortcut() override;
@@ -156,7 +159,8 @@ private:
 
     std::vector<PasteboardItem> pasteboard_;
     std::int64_t changeCount_ = 1;
-    bool coreOwns_ = false;           // the core wrote the pasteboard last
+    bool coreOwns_ = false; // the core wrote the pasteboard last
+    bool lastReadUnanswered_ = false;
     std::vector<ProcessId> fetchers_; // of the core's last write
     ObserverList pasteboardObservers_;
 

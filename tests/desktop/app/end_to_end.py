@@ -378,7 +378,16 @@ def pin_a_copy(app):
         history = None
         main_window_forward()
         show_section(app, "Smart Clipboard")
-        history = wait(lambda: find(app, "list", "Clipboard history"), "the clipboard history")
+        try:
+            history = wait(lambda: find(app, "list", "Clipboard history"),
+                           "the clipboard history")
+        except Failure:
+            # What the section shows instead says where the copy went missing.
+            shown = ("its empty state" if find_all(app, "label", "Clipboard history is empty")
+                     else "the vault gate" if find_all(app, "push button", "Unlock")
+                     else "neither its list nor its empty state")
+            print("the Smart Clipboard shows %s" % shown, flush=True)
+            raise
         wait(lambda: find(history, "list item", NOTE), "the copy in the history")
         form.copy(SECRET)
         wait(lambda: len(find_all(history, "list item")) == 2, "the second copy in the history")
