@@ -2,13 +2,13 @@
 // search field (the query set, the rows filtered, the list laid out and painted), one page of
 // scrolling, and the rows brought up to date after changes of the model: one that touches no
 // entry, a new copy at the top, a pin and an unpin, and the masking setting (which rebuilds
-// every row). A change is timed in the screen only, from the model's notification to the
-// list painted; what the model does before and after (filing, saving) is not counted. Each
-// figure is the median over
-// many rounds, set beside two anchors: one frame at 60 Hz (the target: a keystroke that fits
-// in a frame shows no pause) and, measured in the same run, copying the 5,000 entries out of
-// the model (what any screen over the history pays at least, so the ratio carries across
-// machines and build types). Runs on Qt's offscreen platform; a program, not a test.
+// every row), beside the rows' texts made alone (a list without a view). A change is timed in the
+// screen only, from the model's notification to the list painted; what the model does before and
+// after (filing, saving) is not counted. Each figure is the median over many rounds, set beside two
+// anchors: one frame at 60 Hz (the target: a keystroke that fits in a frame shows no pause) and,
+// measured in the same run, copying the 5,000 entries out of the model (what any screen over the
+// history pays at least, so the ratio carries across machines and build types). Runs on Qt's
+// offscreen platform; a program, not a test.
 
 #include "../desktop/LatencySummary.hpp"
 #include "store/SecureAppDataStore.hpp"
@@ -146,6 +146,18 @@ int main(int argc, char** argv) {
     }
     const double anchor = summarize(copies).median;
 
+    // What the rows' texts cost alone: the 5,000 rows made by a list without a view.
+    std::vector<double> making;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = SteadyClock::now();
+        ui::ClipboardEntryListModel rows;
+        rows.update(model.data().clipboard, false, true);
+        making.push_back(millisecondsSince(start));
+        if (rows.rowCount() != static_cast<int>(historySize)) {
+            return 2;
+        }
+    }
+
     // One keystroke: the character typed, the rows filtered, the list laid out and painted.
     const auto keystroke = [&](const std::function<void()>& type, std::vector<double>& into) {
         const auto start = SteadyClock::now();
@@ -231,6 +243,7 @@ int main(int argc, char** argv) {
     printRow("keystroke, widening the rows", widening, anchor);
     printRow("keystroke, all 5,000 rows back", restoring, anchor);
     printRow("scroll one page", scrolling, anchor);
+    printRow("5,000 rows made, no view", making, anchor);
     printRow("model change, no entry touched", untouched, anchor);
     printRow("new copy at the top", captures, anchor);
     printRow("pin of one entry", pins, anchor);
