@@ -6,9 +6,10 @@
 // screen only, from the model's notification to the list painted; what the model does before and
 // after (filing, saving) is not counted. Each figure is the median over many rounds, set beside two
 // anchors: one frame at 60 Hz (the target: a keystroke that fits in a frame shows no pause) and,
-// measured in the same run, copying the 5,000 entries out of the model (what any screen over the
-// history pays at least, so the ratio carries across machines and build types). Runs on Qt's
-// offscreen platform; a program, not a test.
+// measured in the same run, copying the 5,000 entries out of the model (plain work over the whole
+// history, so the ratio carries across machines and build types; the screen copied them on every
+// change until it learned to read them in place). Runs on Qt's offscreen platform; a program, not
+// a test.
 
 #include "../desktop/LatencySummary.hpp"
 #include "store/SecureAppDataStore.hpp"
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The anchor: the entries copied out of the model, as every refresh does first.
+    // The anchor: the entries copied out of the model.
     std::vector<double> copies;
     for (int round = 0; round < rounds; ++round) {
         const auto start = SteadyClock::now();
