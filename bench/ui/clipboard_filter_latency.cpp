@@ -1,14 +1,20 @@
 // How the clipboard library keeps up with a full history (5,000 entries): one keystroke in its
 // search field (the query set, the rows filtered, the list laid out and painted), one page of
-// scrolling, and the rows rebuilt after a change of the model. Each figure is the median over
-// many rounds, set beside two anchors: one frame at 60 Hz (the target: a keystroke that fits
-// in a frame shows no pause) and, measured in the same run, copying the 5,000 entries out of
-// the model (what any screen over the history pays at least, so the ratio carries across
-// machines and build types). Runs on Qt's offscreen platform; a program, not a test.
+// scrolling, and the rows brought up to date after changes of the model: one that touches no
+// entry, a new copy at the top, a pin and an unpin, and the masking setting (which rebuilds
+// every row), beside the rows' texts made alone (a list without a view). A change is timed in the
+// screen only, from the model's notification to the list painted; what the model does before and
+// after (filing, saving) is not counted. Each figure is the median over many rounds, set beside two
+// anchors: one frame at 60 Hz (the target: a keystroke that fits in a frame shows no pause) and,
+// measured in the same run, copying the 5,000 entries out of the model (plain work over the whole
+// history, so the ratio carries across machines and build types; the screen copied them on every
+// change until it learned to read them in place). Runs on Qt's offscreen platform; a program, not
+// a test.
 
 #include "../desktop/LatencySummary.hpp"
 #include "store/SecureAppDataStore.hpp"
 #include "ui/SimModel.hpp"
+#include "ui/sections/clipboard/ClipboardEntryListModel.hpp"
 #include "ui/sections/clipboard/ClipboardLibraryView.hpp"
 
 #include <QApplication>
@@ -108,7 +114,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     AppModel& model = sim.makeModel();
+    // Connected before the screen and after it, these two time the screen's share of a change.
+    SteadyClock::time_point notified;
+    double handling = 0;
+    bool heard = false;
+    QObject::connect(sim.signals.get(), &ui::ModelSignals::changed,
+                     [&notified] { notified = SteadyClock::now(); });
     ui::ClipboardLibraryView view(*sim.signals, ui::ClipboardLibraryMode::recent);
+    QObject::connect(sim.signals.get(), &ui::ModelSignals::changed, [&] {
+        handling += millisecondsSince(notified);
+        heard = true;
+    });
     view.resize(890, 740);
     view.show();
     settle();
@@ -119,7 +135,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The anchor: the entries copied out of the model, as every refresh does first.
+    // The anchor: the entries copied out of the model.
     std::vector<double> copies;
     for (int round = 0; round < rounds; ++round) {
         const auto start = SteadyClock::now();
@@ -130,6 +146,18 @@ int main(int argc, char** argv) {
         }
     }
     const double anchor = summarize(copies).median;
+
+    // What the rows' texts cost alone: the 5,000 rows made by a list without a view.
+    std::vector<double> making;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = SteadyClock::now();
+        ui::ClipboardEntryListModel rows;
+        rows.update(model.data().clipboard, false, true);
+        making.push_back(millisecondsSince(start));
+        if (rows.rowCount() != static_cast<int>(historySize)) {
+            return 2;
+        }
+    }
 
     // One keystroke: the character typed, the rows filtered, the list laid out and painted.
     const auto keystroke = [&](const std::function<void()>& type, std::vector<double>& into) {
@@ -163,14 +191,48 @@ int main(int argc, char** argv) {
         scrolling.push_back(millisecondsSince(start));
     }
 
-    // A change of the model (a new copy, a pin elsewhere): the rows rebuilt from it.
-    std::vector<double> rebuilding;
-    for (int round = 0; round < rounds; ++round) {
+    // Changes of the model, each timed from the notification to the list painted.
+    const auto screenShare = [&](const std::function<void()>& change, std::vector<double>& into) {
+        handling = 0;
+        heard = false;
+        change();
         const auto start = SteadyClock::now();
-        Q_EMIT sim.signals->changed(ModelChange::data);
         settle();
         view.repaint();
-        rebuilding.push_back(millisecondsSince(start));
+        if (heard) {
+            into.push_back(handling + millisecondsSince(start));
+        }
+    };
+    std::vector<double> untouched;
+    std::vector<double> captures;
+    std::vector<double> pins;
+    std::vector<double> unpins;
+    std::vector<double> masking;
+    for (int round = 0; round < rounds; ++round) {
+        // A change elsewhere in the model (a profile, a learned field): no entry differs.
+        screenShare([&] { Q_EMIT sim.signals->changed(ModelChange::data); }, untouched);
+        // A new copy, too late to join the newest one's record; the oldest goes (the limit).
+        sim.advance(30);
+        ClipboardEntry copied = copyNumber(historySize + static_cast<std::size_t>(round),
+                                           sim.desktop.scheduler().now());
+        copied.groupID.reset();
+        screenShare([&] { model.capture(std::move(copied)); }, captures);
+        // A pin of a row near the top, then its unpin: out of the list and back.
+        const Uuid pinned = view.entries()->entry(40).id;
+        screenShare([&] { model.setPinned(true, pinned); }, pins);
+        screenShare([&] { model.setPinned(false, pinned); }, unpins);
+        // Masking turned off and on: every row's text changes.
+        screenShare(
+            [&] {
+                model.updateSettings([](AppSettings& settings) {
+                    settings.maskSensitiveValues = !settings.maskSensitiveValues;
+                });
+            },
+            masking);
+    }
+    if (list->model()->rowCount() != static_cast<int>(historySize)) {
+        std::fprintf(stderr, "the view no longer shows the %zu entries\n", historySize);
+        return 2;
     }
 
     std::printf("clipboard library over %zu entries; anchor: copying them out of the model, "
@@ -182,6 +244,11 @@ int main(int argc, char** argv) {
     printRow("keystroke, widening the rows", widening, anchor);
     printRow("keystroke, all 5,000 rows back", restoring, anchor);
     printRow("scroll one page", scrolling, anchor);
-    printRow("rows rebuilt after a model change", rebuilding, anchor);
+    printRow("5,000 rows made, no view", making, anchor);
+    printRow("model change, no entry touched", untouched, anchor);
+    printRow("new copy at the top", captures, anchor);
+    printRow("pin of one entry", pins, anchor);
+    printRow("unpin of that entry", unpins, anchor);
+    printRow("masking toggled (every row)", masking, anchor);
     return 0;
 }

@@ -37,34 +37,29 @@ const QString& kindName(FieldType type) {
     return names[static_cast<std::size_t>(type)];
 }
 
+QString badges(const ClipboardEntry& entry) {
+    QStringList parts;
+    for (const EntryBadge& badge : entryBadges(traitsOf(entry))) {
+        parts << badge.text;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 ClipboardEntryListModel::ClipboardEntryListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void ClipboardEntryListModel::setEntries(std::vector<ClipboardEntry> entries, bool maskSensitive) {
-    entries_ = std::move(entries);
-    maskSensitive_ = maskSensitive;
-    rows_.clear();
-    rows_.reserve(entries_.size());
-    std::set<Uuid> stillThere;
-    for (const ClipboardEntry& entry : entries_) {
-        const QString text = fromUtf8(entry.originalText);
-        QString kinds;
-        QString values;
-        for (const SemanticValue& value : entry.values) {
-            kinds += QLatin1Char('\n') + kindName(value.type);
-            values += QLatin1Char('\n') + fromUtf8(value.value);
-        }
-        // Line breaks part the pieces: a search (one line) never matches across two.
-        rows_.push_back(
-            Row{oneLine(text), text + values + kinds, kinds,
-                entry.sourceApplicationName ? fromUtf8(*entry.sourceApplicationName) : QString()});
-        if (revealed_.contains(entry.id)) {
-            stillThere.insert(entry.id);
-        }
+ClipboardEntryListModel::Item ClipboardEntryListModel::makeItem(const ClipboardEntry& entry) {
+    const QString text = fromUtf8(entry.originalText);
+    QString kinds;
+    QString values;
+    for (const SemanticValue& value : entry.values) {
+        kinds += QLatin1Char('\n') + kindName(value.type);
+        values += QLatin1Char('\n') + fromUtf8(value.value);
     }
-    revealed_ = std::move(stillThere);
-    refilter();
+    // Line breaks part the pieces: a search (one line) never matches across two.
+    return Item{entry, oneLine(text), text + values + kinds, kinds,
+                entry.sourceApplicationName ? fromUtf8(*entry.sourceApplicationName) : QString()};
 }
 
 void ClipboardEntryListModel::setQuery(const QString& query) {
@@ -113,41 +108,34 @@ bool ClipboardEntryListModel::isMasked(const ClipboardEntry& entry) const {
     return maskSensitive_ && entry.isSensitive && !revealed_.contains(entry.id);
 }
 
-bool ClipboardEntryListModel::matches(std::size_t at) const {
-    const ClipboardEntry& entry = entries_[at];
-    if (onlyRecords_ && !entry.groupID) {
+bool ClipboardEntryListModel::matches(const Item& item) const {
+    if (onlyRecords_ && !item.entry.groupID) {
         return false;
     }
     if (query_.isEmpty()) {
         return true;
     }
-    const Row& row = rows_[at];
-    return (isMasked(entry) ? row.maskedSearchable : row.searchable)
+    return (isMasked(item.entry) ? item.maskedSearchable : item.searchable)
         .contains(query_, Qt::CaseInsensitive);
+}
+
+void ClipboardEntryListModel::filterAll() {
+    shown_.clear();
+    for (std::size_t at = 0; at < items_.size(); ++at) {
+        if (matches(items_[at])) {
+            shown_.push_back(at);
+        }
+    }
 }
 
 void ClipboardEntryListModel::refilter() {
     beginResetModel();
-    shown_.clear();
-    for (std::size_t at = 0; at < entries_.size(); ++at) {
-        if (matches(at)) {
-            shown_.push_back(at);
-        }
-    }
+    filterAll();
     endResetModel();
 }
 
-QString ClipboardEntryListModel::shownLine(std::size_t at) const {
-    const ClipboardEntry& entry = entries_[at];
-    return isMasked(entry) ? fromUtf8(entry.displayText(true)) : rows_[at].clearLine;
-}
-
-QString ClipboardEntryListModel::badges(std::size_t at) const {
-    QStringList parts;
-    for (const EntryBadge& badge : entryBadges(traitsOf(entries_[at]))) {
-        parts << badge.text;
-    }
-    return parts.join(QStringLiteral(", "));
+QString ClipboardEntryListModel::shownLine(const Item& item) const {
+    return isMasked(item.entry) ? fromUtf8(item.entry.displayText(true)) : item.clearLine;
 }
 
 int ClipboardEntryListModel::rowCount(const QModelIndex& parent) const {
@@ -158,14 +146,14 @@ QVariant ClipboardEntryListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) {
         return {};
     }
-    const std::size_t at = shown_[static_cast<std::size_t>(index.row())];
-    const ClipboardEntry& entry = entries_[at];
+    const Item& item = items_[shown_[static_cast<std::size_t>(index.row())]];
+    const ClipboardEntry& entry = item.entry;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return shownLine(at);
+        return shownLine(item);
     case Qt::AccessibleDescriptionRole:
-        return badges(at);
+        return badges(entry);
     case entryIdRole:
         return QString::fromStdString(entry.id.string());
     case richTextRole:
@@ -181,7 +169,7 @@ QVariant ClipboardEntryListModel::data(const QModelIndex& index, int role) const
     case maskedRole:
         return isMasked(entry);
     case sourceRole:
-        return rows_[at].source;
+        return item.source;
     case symbolRole:
         return fromUtf8(systemImage(entry.primaryType()));
     default:
@@ -190,12 +178,12 @@ QVariant ClipboardEntryListModel::data(const QModelIndex& index, int role) const
 }
 
 const ClipboardEntry& ClipboardEntryListModel::entry(int row) const {
-    return entries_.at(shown_.at(static_cast<std::size_t>(row)));
+    return items_.at(shown_.at(static_cast<std::size_t>(row))).entry;
 }
 
 std::optional<int> ClipboardEntryListModel::rowOf(const Uuid& id) const {
     for (std::size_t row = 0; row < shown_.size(); ++row) {
-        if (entries_[shown_[row]].id == id) {
+        if (items_[shown_[row]].entry.id == id) {
             return static_cast<int>(row);
         }
     }

@@ -33,7 +33,11 @@ public:
 
     explicit ClipboardEntryListModel(QObject* parent = nullptr);
 
-    void setEntries(std::vector<ClipboardEntry> entries, bool maskSensitive);
+    // Takes the entries of `history` (the model's list, read in place) whose pin is `pinned`.
+    // A few entries added, removed or changed, the order otherwise kept, become row insertions,
+    // removals and changes, so views keep their place; anything larger (or masking switched)
+    // resets the rows.
+    void update(const std::vector<ClipboardEntry>& history, bool pinned, bool maskSensitive);
     // Matches the text and the extracted values' texts and kinds, ignoring case; blank: all.
     void setQuery(const QString& query);
     // Only entries that belong to a temporary record.
@@ -48,7 +52,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     // How many entries the mode holds before filtering.
-    std::size_t entryCount() const { return entries_.size(); }
+    std::size_t entryCount() const { return items_.size(); }
     // The entry of a shown row, clear text included.
     const ClipboardEntry& entry(int row) const;
     // The shown row of an entry, if it is shown.
@@ -57,7 +61,9 @@ public:
     bool isMasked(const ClipboardEntry& entry) const;
 
 private:
-    struct Row {
+    // An entry with the texts its row shows and searches, made once per version of the entry.
+    struct Item {
+        ClipboardEntry entry;
         // Single line, shortened: what the row paints when not masked.
         QString clearLine;
         // Everything the search may find while the entry shows its text.
@@ -66,14 +72,21 @@ private:
         QString maskedSearchable;
         QString source;
     };
+    static Item makeItem(const ClipboardEntry& entry);
 
-    bool matches(std::size_t at) const;
+    void rebuild(const std::vector<const ClipboardEntry*>& next);
+    // Turns the rows into those of `next` step by step; false (nothing changed) when that
+    // would take more steps than a reset.
+    bool follow(const std::vector<const ClipboardEntry*>& next);
+    void forgetRevealedGone();
+    bool matches(const Item& item) const;
+    // Chooses the shown rows afresh, without telling views; refilter() resets them.
+    void filterAll();
     void refilter();
-    QString shownLine(std::size_t at) const;
-    QString badges(std::size_t at) const;
+    QString shownLine(const Item& item) const;
 
-    std::vector<ClipboardEntry> entries_;
-    std::vector<Row> rows_;
+    std::vector<Item> items_;
+    // The shown rows' items, in order.
     std::vector<std::size_t> shown_;
     std::set<Uuid> revealed_;
     bool maskSensitive_ = true;

@@ -177,9 +177,8 @@ void ClipboardLibraryView::refresh() {
     AppModel& model = signals_.model();
     const AppSettings& settings = model.data().settings;
     keepingCurrent([&] {
-        entries_->setEntries(mode_ == ClipboardLibraryMode::recent ? model.recentEntries()
-                                                                   : model.pinnedEntries(),
-                             settings.maskSensitiveValues);
+        entries_->update(model.data().clipboard, mode_ == ClipboardLibraryMode::pinned,
+                         settings.maskSensitiveValues);
     });
     if (retention_ != nullptr) {
         setLabelValue(*retention_, uiText("Retention: ") + uiText(rawValue(settings.retention)));
@@ -204,6 +203,12 @@ void ClipboardLibraryView::keepingCurrent(const std::function<void()>& change) {
             // the keyboard carries on from there.
             list_->setCurrentIndex(
                 entries_->index(std::min(before.row(), entries_->rowCount() - 1)));
+        }
+        // Rows reset made the list scroll to the chosen row; rows inserted around it do not.
+        // The list follows it all the same, so a change moves the view as a reset did.
+        const QModelIndex now = list_->currentIndex();
+        if (now.isValid() && list_->hasAutoScroll() && list_->isVisible()) {
+            list_->scrollTo(now);
         }
     }
     showPage();
