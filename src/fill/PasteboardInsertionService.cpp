@@ -45,7 +45,8 @@ Task<PasteResult> PasteboardInsertionService::paste(std::string value, Element t
 }
 
 Task<PasteResult> PasteboardInsertionService::Session::paste(std::string value, Element target,
-                                                             ProcessId targetProcess) {
+                                                             ProcessId targetProcess,
+                                                             PasteWait wait) {
     PasteboardInsertionService& service = service_;
     const bool focused = co_await service.awaitFocus(target, targetProcess);
     if (!focused) {
@@ -82,6 +83,9 @@ Task<PasteResult> PasteboardInsertionService::Session::paste(std::string value, 
             co_return PasteResult::failed;
         }
         co_await sleepFor(service.scheduler_, pollSeconds);
+    }
+    if (wait == PasteWait::untilTaken && !cannotTell) {
+        co_return PasteResult::taken;
     }
     const int settle = cannotTell ? fetchPolls + settlePolls : settlePolls;
     const bool arrived = co_await service.awaitValue(std::move(target), std::move(value), settle);
