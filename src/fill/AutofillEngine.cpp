@@ -371,40 +371,20 @@ Task<void> AutofillEngine::pasteInto(std::vector<std::pair<AXFocusedField, std::
         co_return;
     }
     PasteboardInsertionService::Session session(pasteInsertion_);
-    // In paste order; `shown` is false for a paste whose control has yet to show its value.
-    struct Pasted {
-        FillChange change;
-        std::size_t index; // in toPaste
-        bool shown;
-    };
-    std::vector<Pasted> pasted;
     for (std::size_t i = 0; i < toPaste.size(); ++i) {
         const AXFocusedField& field = toPaste[i].first;
         const std::string& value = toPaste[i].second;
         const FillChange change{field.element, field.currentValue.value_or("")};
-        const PasteResult result =
-            co_await session.paste(value, change.element, pid, PasteWait::untilTaken);
-        if (result == PasteResult::taken || result == PasteResult::pasted ||
-            (result == PasteResult::notBlank && holdsValue(change.element, value))) {
-            pasted.push_back({change, i, result != PasteResult::taken});
-        } else if (result == PasteResult::notFocused) {
+        const PasteResult pasted = co_await session.paste(value, change.element, pid);
+        if (pasted == PasteResult::pasted ||
+            (pasted == PasteResult::notBlank && holdsValue(change.element, value))) {
+            changes.push_back(change);
+        } else if (pasted == PasteResult::notFocused) {
             // Focus went elsewhere (the user moved on): stop sending keys.
             break;
         }
     }
     session.restore();
-    // Each taken value shows in its control a moment later; only a control that shows it counts.
-    for (const Pasted& paste : pasted) {
-        bool shown = paste.shown;
-        if (!shown) {
-            shown = co_await pasteInsertion_.awaitValue(paste.change.element,
-                                                        toPaste[paste.index].second,
-                                                        PasteboardInsertionService::settlePolls);
-        }
-        if (shown) {
-            changes.push_back(paste.change);
-        }
-    }
     // Awaited, so that the next fill or undo does not act on a focus state still in flux.
     if (focusedBefore) {
         co_await pasteInsertion_.awaitFocus(std::move(focusedBefore), pid);

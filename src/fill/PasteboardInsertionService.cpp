@@ -45,8 +45,7 @@ Task<PasteResult> PasteboardInsertionService::paste(std::string value, Element t
 }
 
 Task<PasteResult> PasteboardInsertionService::Session::paste(std::string value, Element target,
-                                                             ProcessId targetProcess,
-                                                             PasteWait wait) {
+                                                             ProcessId targetProcess) {
     PasteboardInsertionService& service = service_;
     const bool focused = co_await service.awaitFocus(target, targetProcess);
     if (!focused) {
@@ -84,9 +83,9 @@ Task<PasteResult> PasteboardInsertionService::Session::paste(std::string value, 
         }
         co_await sleepFor(service.scheduler_, pollSeconds);
     }
-    if (wait == PasteWait::untilTaken && !cannotTell) {
-        co_return PasteResult::taken;
-    }
+    // A fetch alone does not prove the paste took the value: Chromium also reads the pasteboard
+    // when its owner changes, and its paste may come after that read. Only the control showing
+    // the value does, so the value stays until then (and no next value replaces it).
     const int settle = cannotTell ? fetchPolls + settlePolls : settlePolls;
     const bool arrived = co_await service.awaitValue(std::move(target), std::move(value), settle);
     co_return arrived ? PasteResult::pasted : PasteResult::failed;

@@ -18,18 +18,10 @@ namespace penwright {
 // What one paste came to.
 enum class PasteResult {
     pasted,     // the control reads back the value
-    taken,      // the control's application fetched the value; the control may show it only later
     notFocused, // the control did not have keyboard focus with its window in front: no key sent
     notBlank,   // text arrived in the control before the key went out: nothing pasted over it
     failed,     // the key went out, but the value never arrived
 };
-
-// How long a paste waits: until the control shows the value, or only until the control's
-// application has taken the value from the pasteboard. Browsers show a pasted value a while after
-// they fetched it, and take the next focus move only after the paste: a run of pastes need not
-// wait for each control, and checks them all at the end (awaitValue). Where the platform cannot
-// tell who fetched the value, the control itself must show it either way.
-enum class PasteWait { untilShown, untilTaken };
 
 // The fallback writer for controls that refuse a direct value write: puts the value on the
 // pasteboard, pastes it into the control with the keyboard shortcut, and puts the user's
@@ -70,8 +62,7 @@ public:
         Session& operator=(const Session&) = delete;
 
         // Pastes `value` into `target` of process `targetProcess` (0: unknown).
-        Task<PasteResult> paste(std::string value, Element target, ProcessId targetProcess,
-                                PasteWait wait = PasteWait::untilShown);
+        Task<PasteResult> paste(std::string value, Element target, ProcessId targetProcess);
         // Puts the user's content back now (once; later pastes save it again).
         void restore();
 

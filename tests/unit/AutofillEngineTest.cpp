@@ -5,7 +5,6 @@
 #include "platform/sim/SimDesktop.hpp"
 #include "support/Printers.hpp"
 
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace penwright {
@@ -526,56 +525,6 @@ TEST_F(AutofillEngineTest, FormFillPastesWhereDirectWritesDoNotLand) {
     EXPECT_EQ(desktop.focusedElement(), email);
     EXPECT_EQ(desktop.string(), "the user's copy");
     EXPECT_EQ(desktop.changeCount(), before + 4);
-}
-
-// Browsers show a pasted value a while after they fetched it, and take the next focus move only
-// after the paste: the next value goes out without waiting, and each control counts once it
-// shows its value.
-TEST_F(AutofillEngineTest, FormFillPastesOnBeforeEarlierValuesShowAndCountsOnlyShownOnes) {
-    struct Case {
-        const char* what;
-        bool firstGoesAway; // the page replaces the control before it shows the value
-        std::int64_t filled;
-    };
-    const Case cases[] = {
-        {"every value shows", false, 2},
-        {"a control goes away before it shows its value", true, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto first = field({.title = "First name"});
-        auto email = field({.title = "Email"});
-        first->failWrites = true;
-        email->failWrites = true;
-        desktop.focus(email);
-        desktop.pasteShowLatency = 0.5;
-        const int shortcutsBefore = desktop.pasteShortcutsPosted;
-        // The keys sent by the time the first control shows its value.
-        std::optional<int> shortcutsWhenShown;
-        std::function<void()> watch = [&] {
-            if (!first->text().empty()) {
-                shortcutsWhenShown = desktop.pasteShortcutsPosted - shortcutsBefore;
-            } else if (!first->isDetached()) {
-                desktop.scheduler().schedule(0.001, watch);
-            }
-        };
-        desktop.scheduler().schedule(0, watch);
-        if (c.firstGoesAway) {
-            desktop.scheduler().schedule(0.3, [first] { first->detach(); });
-        }
-
-        const FillOutcome result = run(engine.fillForm(sources, false));
-        EXPECT_EQ(result.status, FillStatus::filledForm);
-        EXPECT_EQ(result.filledCount, c.filled);
-        EXPECT_EQ(email->text(), "jane@home.test");
-        EXPECT_EQ(desktop.pasteShortcutsPosted - shortcutsBefore, 2);
-        if (!c.firstGoesAway) {
-            EXPECT_EQ(first->text(), "Jane");
-            EXPECT_EQ(shortcutsWhenShown, 2) << "waited for the first value to show";
-        }
-        email->detach();
-        first->detach();
-    }
 }
 
 TEST_F(AutofillEngineTest, FormFillWithNoControlFocusedStillPastesIntoItsWindow) {

@@ -251,39 +251,6 @@ TEST_F(PasteboardInsertionServiceTest, ASessionPutsThePasteboardBackOnceAtTheEnd
     EXPECT_EQ(desktop.changeCount(), before + 4);
 }
 
-// A browser shows a pasted value a while after it fetched it. A paste asked to wait only until
-// the value is taken ends at the fetch, and puts the user's content back then; where fetches
-// cannot be seen, it still waits for the control.
-TEST_F(PasteboardInsertionServiceTest, APasteWaitingOnlyUntilTakenEndsAtTheFetch) {
-    struct Case {
-        bool fetchersUnknown;
-        PasteResult expected;
-    };
-    for (const Case c : {Case{false, PasteResult::taken}, Case{true, PasteResult::pasted}}) {
-        SCOPED_TRACE(c.fetchersUnknown);
-        auto target = application.window()->add(sim::ElementSpec{.title = "Email"});
-        desktop.focus(target);
-        desktop.fetchersUnknown = c.fetchersUnknown;
-        desktop.pasteShowLatency = 0.5;
-        desktop.copy(userContent);
-        result.reset();
-        auto pasteOnce = [&]() -> Task<void> {
-            PasteboardInsertionService::Session session(service);
-            result = co_await session.paste("jane@example.com", target, 42, PasteWait::untilTaken);
-        };
-        scope->spawn(pasteOnce());
-
-        desktop.scheduler().advance(0.2);
-        EXPECT_EQ(target->text(), "") << "shown already";
-        EXPECT_EQ(result.has_value(), c.expected == PasteResult::taken);
-        EXPECT_EQ(desktop.items() == userContent, c.expected == PasteResult::taken);
-        runOut();
-        EXPECT_EQ(result, c.expected);
-        EXPECT_EQ(target->text(), "jane@example.com");
-        EXPECT_EQ(desktop.items(), userContent);
-    }
-}
-
 TEST_F(PasteboardInsertionServiceTest, EmptyPasteboardStaysEmptyAndItsClearingIsIgnored) {
     ASSERT_TRUE(desktop.items().empty());
     desktop.focus(field);

@@ -428,19 +428,9 @@ bool SimDesktop::postPasteShortcut() {
         if (coreOwns_) {
             fetchers_.push_back(element->application()->pid());
         }
-        const auto text = string();
-        if (!text) {
-            return;
-        }
-        if (pasteShowLatency <= 0) {
+        if (const auto text = string()) {
             element->attributes.value = element->text() + *text;
-            return;
         }
-        scheduler_.schedule(pasteShowLatency, [weak = std::weak_ptr(element), text = *text] {
-            if (const auto shown = weak.lock(); shown && !shown->isDetached()) {
-                shown->attributes.value = shown->text() + text;
-            }
-        });
     });
     return true;
 }

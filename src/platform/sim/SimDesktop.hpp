@@ -56,9 +56,6 @@ public:
     // Seconds the focused application takes to handle a posted paste: it fetches the
     // pasteboard's text then and inserts it.
     double pasteLatency = 0.01;
-    // Seconds from that fetch until the control shows the text (browsers update their
-    // accessibility tree late); the text goes into the control focused at the fetch.
-    double pasteShowLatency = 0;
     // Seconds until a focus move asked for by the core takes effect (browsers report it late).
     double focusLatency = 0;
     int pasteShortcutsPosted = 0;
