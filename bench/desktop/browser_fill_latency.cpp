@@ -7,14 +7,18 @@
 //
 //   tests/desktop/session.sh build/ci/tests/penwright_browser_bench [ROUNDS]
 //
-// ROUNDS (default 30) single fills; a third as many form fills. PENWRIGHT_TEST_WM=openbox runs
-// it under a window manager.
+// ROUNDS (default 30) single fills; a third as many form fills, and as many searches of the
+// window for its fields alone (the form fill's first step). PENWRIGHT_TEST_WM=openbox runs it
+// under a window manager. With tests/libpenwright_round_trips.so preloaded (LD_PRELOAD), it also
+// prints the D-Bus round trips of a form fill and of a search, by method.
 
 #include "FillTargets.hpp"
 #include "LatencySummary.hpp"
+#include "RoundTrips.hpp"
 #include "desktop/support/WebFormFields.hpp"
 #include "desktop/support/XTestTyping.hpp"
 #include "desktop/support/XdotoolTyping.hpp"
+#include "fields/AXFocusedFieldInspector.hpp"
 #include "platform/TaskScope.hpp"
 
 #include <algorithm>
@@ -51,10 +55,17 @@ struct Measured {
     int rounds = 0;
 };
 
+// The form fill's search of the window for its fields, alone.
+struct Walk {
+    std::vector<double> times;
+    std::size_t fields = 0; // found the last time
+};
+
 struct Row {
     std::string target;
     std::optional<Measured> single;
     std::optional<Measured> form;
+    std::optional<Walk> walk;
     std::string error;
 };
 
@@ -106,12 +117,40 @@ public:
                 return found != values.end() && found->second == field.value;
             });
         };
+        resetRoundTrips();
+        pauseRoundTrips(true);
         for (int round = 0; round < rounds; ++round) {
             fillRound(target, measured, holds,
                       [&] { return desktop_.engine.fillForm(sources, false); });
             typingRound(target, measured.typing, holds, [&] { typeForm(); });
         }
+        reportRoundTrips((std::string(target.name()) + " form fill").c_str(), rounds);
         measureReadBack(target, measured);
+        return measured;
+    }
+
+    // The form fill's first step on its own: the search of the focused window for its fields.
+    Walk walk(FillTarget& target, int rounds) {
+        Walk measured;
+        resetRoundTrips();
+        pauseRoundTrips(true);
+        AXFocusedFieldInspector inspector(desktop_.accessibility, desktop_.workspace);
+        for (int round = 0; round < rounds; ++round) {
+            if (!target.prepare("email")) {
+                continue;
+            }
+            const auto pid = desktop_.workspace.frontmostProcessId();
+            if (!pid) {
+                continue;
+            }
+            pauseRoundTrips(false);
+            const auto start = SteadyClock::now();
+            const auto fields = inspector.editableFields(*pid, 80);
+            measured.times.push_back(millisecondsSince(start));
+            pauseRoundTrips(true);
+            measured.fields = fields.size();
+        }
+        reportRoundTrips((std::string(target.name()) + " form search").c_str(), rounds);
         return measured;
     }
 
@@ -157,12 +196,15 @@ private:
         std::optional<FillOutcome> outcome;
         std::optional<double> done;
         const auto start = SteadyClock::now();
+        pauseRoundTrips(false);
         scope.spawn<FillOutcome>(fill(), [&](FillOutcome result) {
             done = millisecondsSince(start);
             outcome = result;
+            pauseRoundTrips(true);
         });
         const auto held = whenHeld(target, start, holds);
         desktop_.scheduler.runUntil([&] { return outcome.has_value(); }, 15);
+        pauseRoundTrips(true);
         const bool filled = outcome && (outcome->status == FillStatus::filled ||
                                         outcome->status == FillStatus::filledForm);
         if (held && filled) {
@@ -257,6 +299,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s: form fills\n", name.c_str());
                 row.form = runner.form(*target, formRounds);
             }
+            std::fprintf(stderr, "%s: form searches\n", name.c_str());
+            row.walk = runner.walk(*target, formRounds);
         } catch (const std::exception& error) {
             row.error = error.what();
         }
@@ -286,6 +330,14 @@ int main(int argc, char** argv) {
                   "Tab between",
                   std::size(desktop_test::webFormBlankFields), formRounds);
     printTable(title, rows, true);
+    std::printf("\nThe form fill's search of the window for its fields alone (ms)\n");
+    for (const Row& row : rows) {
+        if (row.walk && !row.walk->times.empty()) {
+            const Summary walk = summarize(row.walk->times);
+            std::printf("%-9s %9.1f med %9.1f p90, %zu fields\n", row.target.c_str(), walk.median,
+                        walk.p90, row.walk->fields);
+        }
+    }
     std::printf("\nfill: command until the application holds the value (read from the page or "
                 "form itself); done: until the engine reported; read: one such read\n");
     const bool ok = std::ranges::all_of(rows, [](const Row& row) { return row.error.empty(); });

@@ -19,6 +19,7 @@ struct Counts {
     std::mutex mutex;
     std::map<std::string, long> byCall;
     long total = 0;
+    bool paused = false;
 };
 
 Counts& counts() {
@@ -45,6 +46,9 @@ void record(DBusMessage* message) {
     }
     Counts& all = counts();
     const std::lock_guard lock(all.mutex);
+    if (all.paused) {
+        return;
+    }
     ++all.byCall[key];
     ++all.total;
 }
@@ -78,6 +82,13 @@ __attribute__((visibility("default"))) void penwright_round_trips_reset() {
     const std::lock_guard lock(all.mutex);
     all.byCall.clear();
     all.total = 0;
+}
+
+// Stops counting (true) until asked to go on (false); the counts so far are kept.
+__attribute__((visibility("default"))) void penwright_round_trips_pause(bool paused) {
+    Counts& all = counts();
+    const std::lock_guard lock(all.mutex);
+    all.paused = paused;
 }
 
 // Prints the calls since the last reset, each divided by `rounds`, and starts again from zero.

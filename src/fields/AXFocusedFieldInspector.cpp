@@ -1,6 +1,7 @@
 #include "fields/AXFocusedFieldInspector.hpp"
 
 #include "fields/AXReads.hpp"
+#include "fields/BreadthFirstOrder.hpp"
 #include "fields/ControlRoles.hpp"
 #include "fields/FieldSemanticDeriver.hpp"
 #include "fields/NearbyLabels.hpp"
@@ -102,6 +103,11 @@ std::vector<AXFocusedField> AXFocusedFieldInspector::editableFields(ProcessId pi
         return fields;
     }
 
+    // One search of the application, where it can be searched, finds the few elements worth
+    // inspecting; otherwise every element is read in turn (thousands of round trips in a browser).
+    if (auto found = searchedFields(*root, limit)) {
+        return std::move(*found);
+    }
     std::deque<Element> queue{*root};
     std::size_t visited = 0;
     while (!queue.empty() && fields.size() < limit && visited < maxVisitedElements) {
@@ -116,6 +122,31 @@ std::vector<AXFocusedField> AXFocusedFieldInspector::editableFields(ProcessId pi
             const std::size_t count = std::min(list->size(), maxChildrenPerElement);
             queue.insert(queue.end(), list->begin(),
                          list->begin() + static_cast<std::ptrdiff_t>(count));
+        }
+    }
+    return fields;
+}
+
+std::optional<std::vector<AXFocusedField>>
+AXFocusedFieldInspector::searchedFields(const Element& root, std::size_t limit) const {
+    std::array<std::string_view, textFieldRoles.size() + 1> roles{};
+    std::ranges::copy(textFieldRoles, roles.begin());
+    roles.back() = secureTextFieldRole;
+    const auto found = accessibility_.fieldCandidates(root, roles);
+    if (!found) {
+        return std::nullopt;
+    }
+    const auto ordered =
+        breadthFirstOrder(accessibility_, root, *found, maxChildrenPerElement, maxSearchDepth);
+    if (!ordered) {
+        return std::nullopt;
+    }
+    // The walk takes the window itself first; the search looks only below it.
+    std::vector<AXFocusedField> fields;
+    for (std::size_t i = 0; i <= ordered->size() && fields.size() < limit && i < maxVisitedElements;
+         ++i) {
+        if (auto field = inspect(i == 0 ? root : (*ordered)[i - 1])) {
+            fields.push_back(std::move(*field));
         }
     }
     return fields;

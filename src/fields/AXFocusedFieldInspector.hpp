@@ -18,6 +18,8 @@ public:
     // Bounds of the window search.
     static constexpr std::size_t maxVisitedElements = 1500;
     static constexpr std::size_t maxChildrenPerElement = 120;
+    // A found element deeper than this below the window cannot be placed: the walk takes over.
+    static constexpr std::size_t maxSearchDepth = 200;
 
     // Penwright's own windows are never walked; the workspace names its process.
     AXFocusedFieldInspector(AccessibilityProviding& accessibility, WorkspaceProviding& workspace);
@@ -32,12 +34,17 @@ public:
     // The focused editable control of whichever application has focus.
     std::optional<AXFocusedField> focusedField() const;
     // The editable controls of the process's focused (else main) window, breadth first, at most
-    // `limit` of them.
+    // `limit` of them. Where the application can be searched, only the elements the search finds
+    // are inspected, in the order the walk would meet them; elsewhere the window's tree is walked.
     std::vector<AXFocusedField> editableFields(ProcessId pid, std::size_t limit) const;
     // One element, when it is taken as an editable field.
     std::optional<AXFocusedField> inspect(const Element& element) const;
 
 private:
+    // The fields among the elements a search of the application finds below `root`; absent
+    // when it cannot be searched, or its answer cannot be placed in the tree.
+    std::optional<std::vector<AXFocusedField>> searchedFields(const Element& root,
+                                                              std::size_t limit) const;
     std::optional<AttributeValue> copyAttribute(const Element& element,
                                                 AXAttribute attribute) const;
     std::optional<std::string> stringAttribute(const Element& element, AXAttribute attribute) const;

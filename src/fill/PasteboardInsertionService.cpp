@@ -83,6 +83,9 @@ Task<PasteResult> PasteboardInsertionService::Session::paste(std::string value, 
         }
         co_await sleepFor(service.scheduler_, pollSeconds);
     }
+    // A fetch alone does not prove the paste took the value: Chromium also reads the pasteboard
+    // when its owner changes, and its paste may come after that read. Only the control showing
+    // the value does, so the value stays until then (and no next value replaces it).
     const int settle = cannotTell ? fetchPolls + settlePolls : settlePolls;
     const bool arrived = co_await service.awaitValue(std::move(target), std::move(value), settle);
     co_return arrived ? PasteResult::pasted : PasteResult::failed;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -69,6 +70,14 @@ public:
     virtual Element childAt(const Element& element, std::size_t index) = 0;
     // The element's place among its parent's children; absent when unknown.
     virtual std::optional<std::size_t> indexInParent(const Element& element) = 0;
+    // The elements under `root` that a form fill may take as fields, found in one request to
+    // the application: every element with one of `roles`, every editable one ("AXEditable") and
+    // every one whose value may be set; others may come too, in any order. Absent where the
+    // application cannot be searched that way: the caller then walks the tree itself.
+    virtual std::optional<std::vector<Element>>
+    fieldCandidates(const Element& /*root*/, std::span<const std::string_view> /*roles*/) {
+        return std::nullopt;
+    }
     // The frame in screen points ("AXPosition" + "AXSize"); absent when either is missing.
     virtual std::optional<Rect> frame(const Element& element) = 0;
     // Whether frames are places on the screen. Where they are not (window-relative frames on

@@ -1,4 +1,5 @@
 #include "desktop/DesktopTest.hpp"
+#include "desktop/support/WalkedAccessibility.hpp"
 #include "fields/AXFocusedFieldInspector.hpp"
 #include "support/Printers.hpp"
 
@@ -114,6 +115,21 @@ TEST_P(FormInspection, WindowSearchFindsEveryField) {
     }
     EXPECT_EQ(found, expected);
     EXPECT_EQ(inspector.editableFields(app->pid(), 3).size(), 3u);
+}
+
+// GTK 3 answers a search of its window; the fields it gives must be the walk's, in its order.
+TEST_P(FormInspection, ASearchedWindowGivesTheWalksFieldsInItsOrder) {
+    const auto app = launch(GetParam());
+    focusWindow(*app);
+    AXFocusedFieldInspector searched(*accessibility, *workspace);
+    WalkedAccessibility walkedAccessibility(*accessibility);
+    AXFocusedFieldInspector walked(walkedAccessibility, *workspace);
+    if (GetParam() == Toolkit::gtk) {
+        ASSERT_TRUE(answersSearch(*accessibility, app->pid())) << "nothing compared";
+    }
+    const auto bySearch = fieldTokens(searched, app->pid());
+    EXPECT_EQ(bySearch, fieldTokens(walked, app->pid()));
+    EXPECT_EQ(bySearch.size(), 9u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormInspection, ::testing::Values(Toolkit::qt, Toolkit::gtk),

@@ -33,6 +33,11 @@ public:
     std::set<const AccessibleElement*> framesFail;
     bool framesOnScreen = true;
     std::optional<ProcessId> reportedProcessId;
+    // What a search below a window finds; absent: the application cannot be searched.
+    std::optional<std::vector<Element>> searchFinds;
+    std::vector<std::string> searchedRoles;
+    // The elements whose children were asked for, in any way.
+    std::set<const AccessibleElement*> childrenRead;
 
     bool isTrusted() override { return desktop_.isTrusted(); }
     bool requestTrust() override { return desktop_.requestTrust(); }
@@ -40,14 +45,23 @@ public:
     Element applicationElement(ProcessId pid) override { return desktop_.applicationElement(pid); }
     std::optional<AttributeValue> attribute(const Element& element,
                                             AXAttribute attribute) override {
+        if (attribute == AXAttribute::children) {
+            childrenRead.insert(element.get());
+        }
         const auto it = replaced.find({element.get(), attribute});
         if (it != replaced.end()) {
             return it->second;
         }
         return desktop_.attribute(element, attribute);
     }
+    std::optional<std::vector<Element>>
+    fieldCandidates(const Element& /*root*/, std::span<const std::string_view> roles) override {
+        searchedRoles.assign(roles.begin(), roles.end());
+        return searchFinds;
+    }
     // A replaced children list stands for the single child reads too.
     std::optional<std::size_t> childCount(const Element& element) override {
+        childrenRead.insert(element.get());
         std::optional<std::vector<Element>> list;
         if (childrenReplaced(element.get(), list)) {
             return list ? std::optional(list->size()) : std::nullopt;
@@ -901,16 +915,19 @@ TEST_F(AXFocusedFieldInspectorTest, TrustIsThePlatformsAndThePromptAsksIt) {
 
 class EditableFieldsTest : public AXFocusedFieldInspectorTest {
 protected:
-    // window: [outer: [F3, inner: [F4]], F1, label, F2]
+    // window: [outer: [F3, inner: [F4]], F1, label, F2, [deep: [label]]]
     void SetUp() override {
         outer = mail.window()->add(group());
-        mail.window()->add(textField("F1"));
-        mail.window()->add(label("Text", rightOfField(0)));
-        mail.window()->add(textField("F2"));
-        outer->add(textField("F3"));
-        outer->add(group())->add(textField("F4"));
+        f1 = mail.window()->add(textField("F1"));
+        text = mail.window()->add(label("Text", rightOfField(0)));
+        f2 = mail.window()->add(textField("F2"));
+        f3 = outer->add(textField("F3"));
+        inner = outer->add(group());
+        f4 = inner->add(textField("F4"));
+        deep = mail.window()->add(group())->add(group());
+        deep->add(label("Deep", rightOfField(0)));
     }
-    std::shared_ptr<SimElement> outer;
+    std::shared_ptr<SimElement> outer, inner, deep, text, f1, f2, f3, f4;
 };
 
 TEST_F(EditableFieldsTest, BreadthFirstUpToTheLimit) {
@@ -922,6 +939,63 @@ TEST_F(EditableFieldsTest, BreadthFirstUpToTheLimit) {
     };
     for (const auto& [limit, expected] : cases) {
         EXPECT_EQ(titles(inspector.editableFields(101, limit)), expected) << limit;
+    }
+}
+
+// Where the application can be searched, only what the search finds is inspected, in the order
+// the walk meets it: the walk's fields, without reading the tree around them.
+TEST_F(EditableFieldsTest, ASearchGivesTheWalksFieldsInItsOrderWithoutReadingTheRest) {
+    const std::pair<std::size_t, std::vector<std::string>> cases[] = {
+        {80, {"F1", "F2", "F3", "F4"}},
+        {2, {"F1", "F2"}},
+        {0, {}},
+    };
+    for (const bool searched : {false, true}) {
+        SCOPED_TRACE(searched ? "searched" : "walked");
+        for (const auto& [limit, expected] : cases) {
+            ScriptedAccessibility scripted(desktop);
+            if (searched) {
+                // In no particular order, with a repeat and elements that are no fields.
+                scripted.searchFinds = {f4, text, f2, f3, f1, f2, outer};
+            }
+            AXFocusedFieldInspector scoped(scripted, desktop);
+            EXPECT_EQ(titles(scoped.editableFields(101, limit)), expected) << limit;
+            if (limit == 80) {
+                EXPECT_EQ(scripted.childrenRead.contains(deep.get()), !searched);
+            }
+            if (searched && limit > 0) {
+                EXPECT_NE(std::ranges::find(scripted.searchedRoles, "AXTextField"),
+                          scripted.searchedRoles.end());
+                EXPECT_NE(std::ranges::find(scripted.searchedRoles, "AXSecureTextField"),
+                          scripted.searchedRoles.end());
+            }
+        }
+    }
+}
+
+// A search answer that cannot be placed in the window's tree is not trusted: the walk decides.
+TEST_F(EditableFieldsTest, AnAnswerThatCannotBePlacedLeavesItToTheWalk) {
+    const auto n1 = notes.window()->add(textField("N1"));
+    const struct {
+        const char* name;
+        std::optional<std::vector<Element>> finds;
+        bool innerParentFails;
+    } cases[] = {
+        {"no search", std::nullopt, false},
+        {"an element of another window", std::vector<Element>{f1, n1, f2, f3, f4}, false},
+        {"a parent that cannot be read", std::vector<Element>{f1, f2, f3, f4}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedAccessibility scripted(desktop);
+        scripted.searchFinds = c.finds;
+        if (c.innerParentFails) {
+            scripted.replaced[{f4.get(), AXAttribute::parent}] = std::nullopt;
+        }
+        AXFocusedFieldInspector scoped(scripted, desktop);
+        EXPECT_EQ(titles(scoped.editableFields(101, 80)),
+                  (std::vector<std::string>{"F1", "F2", "F3", "F4"}));
+        EXPECT_TRUE(scripted.childrenRead.contains(deep.get())) << "not walked";
     }
 }
 
@@ -1006,11 +1080,20 @@ TEST_F(AXFocusedFieldInspectorTest, WindowSearchEnqueuesAtMost120ChildrenPerElem
     for (int i = 0; i < 119; ++i) {
         section->add(label("Text", rightOfField(0)));
     }
-    section->add(textField("Last kept"));
-    section->add(group())->add(textField("Beyond"));
-    section->add(textField("Also beyond"));
+    const auto kept = section->add(textField("Last kept"));
+    const auto beyond = section->add(group())->add(textField("Beyond"));
+    const auto alsoBeyond = section->add(textField("Also beyond"));
 
-    EXPECT_EQ(titles(inspector.editableFields(101, 80)), std::vector<std::string>{"Last kept"});
+    // A search finds them all; only those the walk would reach count.
+    for (const bool searched : {false, true}) {
+        SCOPED_TRACE(searched ? "searched" : "walked");
+        ScriptedAccessibility scripted(desktop);
+        if (searched) {
+            scripted.searchFinds = {alsoBeyond, beyond, kept};
+        }
+        AXFocusedFieldInspector scoped(scripted, desktop);
+        EXPECT_EQ(titles(scoped.editableFields(101, 80)), std::vector<std::string>{"Last kept"});
+    }
 }
 
 } // namespace

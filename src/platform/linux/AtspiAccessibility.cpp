@@ -2,6 +2,7 @@
 
 #include "platform/linux/AtspiElement.hpp"
 #include "platform/linux/AtspiEventStream.hpp"
+#include "platform/linux/AtspiFieldSearch.hpp"
 #include "platform/linux/AtspiReads.hpp"
 #include "platform/linux/AtspiRoles.hpp"
 #include "platform/linux/AtspiStatus.hpp"
@@ -45,11 +46,6 @@ const std::vector<std::string>& eventTypes() {
 
 bool contains(const std::vector<int>& states, AtspiStateType state) {
     return std::find(states.begin(), states.end(), static_cast<int>(state)) != states.end();
-}
-
-bool isCheckable(const std::string& role) {
-    return role == "check box" || role == "radio button" || role == "toggle button" ||
-           role == "check menu item" || role == "radio menu item";
 }
 
 // GTK 4 names an unnamed control after its class ("GtkEntry"): no label of the user's.
@@ -311,7 +307,7 @@ std::optional<AttributeValue> AtspiAccessibility::attribute(const Element& eleme
         if (role == "password text") {
             return std::nullopt;
         }
-        if (isCheckable(role)) {
+        if (isCheckableRole(role)) {
             const auto states = atspi_reads::states(object);
             if (!states) {
                 return std::nullopt;
@@ -393,6 +389,15 @@ std::optional<std::size_t> AtspiAccessibility::indexInParent(const Element& elem
     return static_cast<std::size_t>(*index);
 }
 
+std::optional<std::vector<Element>>
+AtspiAccessibility::fieldCandidates(const Element& root, std::span<const std::string_view> roles) {
+    AtspiAccessible* object = usable(root);
+    if (object == nullptr) {
+        return std::nullopt;
+    }
+    return searchFieldCandidates(object, roles);
+}
+
 std::optional<Rect> AtspiAccessibility::frame(const Element& element) {
     AtspiAccessible* object = usable(element);
     if (object == nullptr) {
@@ -416,7 +421,7 @@ bool AtspiAccessibility::isValueSettable(const Element& element) {
     if (role == "password text") {
         return false;
     }
-    if (isCheckable(role)) {
+    if (isCheckableRole(role)) {
         return atspi_reads::hasInterface(object, "Action");
     }
     const auto states = atspi_reads::states(object);
@@ -430,7 +435,7 @@ bool AtspiAccessibility::setValue(const Element& element, std::string_view value
         return false;
     }
     const std::string role = atspi_reads::roleName(object).value_or("");
-    if (isCheckable(role)) {
+    if (isCheckableRole(role)) {
         // Only an on/off value makes sense for a check box; setting it is a click.
         const bool wanted = value == "1" || value == "true";
         if (!wanted && value != "0" && value != "false") {

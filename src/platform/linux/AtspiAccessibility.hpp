@@ -79,6 +79,9 @@ public:
     std::optional<std::size_t> childCount(const Element& element) override;
     Element childAt(const Element& element, std::size_t index) override;
     std::optional<std::size_t> indexInParent(const Element& element) override;
+    // Through the Collection interface (AtspiFieldSearch.hpp), where the application has one.
+    std::optional<std::vector<Element>>
+    fieldCandidates(const Element& root, std::span<const std::string_view> roles) override;
     std::optional<Rect> frame(const Element& element) override;
     bool framesAreScreenPositions() override {
         return frameCoordinates_ == FrameCoordinates::screen;

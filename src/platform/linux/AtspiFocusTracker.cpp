@@ -1,6 +1,7 @@
 #include "platform/linux/AtspiFocusTracker.hpp"
 
 #include "platform/linux/AtspiElement.hpp"
+#include "platform/linux/AtspiFocusSearch.hpp"
 #include "platform/linux/AtspiProcesses.hpp"
 #include "platform/linux/AtspiReads.hpp"
 
@@ -160,6 +161,11 @@ Element AtspiFocusTracker::walk(std::optional<ProcessId> front) {
 }
 
 Element AtspiFocusTracker::searchWindow(AtspiAccessible* window, std::size_t& budget) {
+    // Where the application can be searched, it finds the focused objects itself: a browser's
+    // window holds hundreds of objects, each read a round trip.
+    if (auto searched = searchFocused(window, maxChildrenPerObject)) {
+        return std::move(*searched);
+    }
     // Depth first, in child order; only shown parts of the window, and no lists whose items
     // the toolkit creates on demand.
     std::vector<AtspiAccessible*> stack{static_cast<AtspiAccessible*>(g_object_ref(window))};

@@ -17,7 +17,8 @@ class AtspiProcesses;
 // Knows which control has keyboard focus anywhere on the desktop. AT-SPI has no such query:
 // focus events name the newly focused control, and when none has been seen (at start-up, after
 // a window change that named nothing) one walk looks for a focused object in the active
-// windows. Objects of Penwright's own process are never queried.
+// windows (a search, where the application answers one: AtspiFocusSearch.hpp). Objects of
+// Penwright's own process are never queried.
 //
 // Toolkits can be late or wrong about losing focus: Qt without a window manager may keep its
 // window ACTIVE and its control FOCUSED long after another application took the input focus.

@@ -57,4 +57,10 @@ std::string axRoleName(const std::string& atspiRoleName, bool multiLine) {
     return result;
 }
 
+bool isCheckableRole(std::string_view atspiRoleName) {
+    return atspiRoleName == "check box" || atspiRoleName == "radio button" ||
+           atspiRoleName == "toggle button" || atspiRoleName == "check menu item" ||
+           atspiRoleName == "radio menu item";
+}
+
 } // namespace penwright::linux_platform

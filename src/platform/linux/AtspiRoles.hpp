@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace penwright::linux_platform {
 
@@ -22,5 +23,9 @@ namespace penwright::linux_platform {
 //   anything else                       "AX" and the name with each word capitalised
 //                                       ("drawing area" → "AXDrawingArea")
 std::string axRoleName(const std::string& atspiRoleName, bool multiLine);
+
+// Whether a control of this AT-SPI role is checked and unchecked ("check box", "radio button",
+// "toggle button", "check menu item", "radio menu item"): its value is set by a click.
+bool isCheckableRole(std::string_view atspiRoleName);
 
 } // namespace penwright::linux_platform

@@ -1,8 +1,10 @@
 #include "desktop/browser/BrowserTest.hpp"
+#include "desktop/support/WalkedAccessibility.hpp"
 #include "fields/AXFocusedFieldInspector.hpp"
 #include "model/FieldType.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <vector>
 
@@ -68,6 +70,30 @@ TEST_P(WebLabelStyles, TypesNearlyEveryFieldOfTheCommonLabelStyles) {
               << (focusDelays.empty() ? 0 : focusDelays[focusDelays.size() / 2] * 1000)
               << " ms, max " << (focusDelays.empty() ? 0 : focusDelays.back() * 1000) << " ms\n";
     EXPECT_GE(right * 100, total * 95) << right << " of " << total << " fields typed right";
+}
+
+// Browsers answer a search of their window in one request; the fields it gives must be those
+// the walk of the whole window finds, in the same order, on every page.
+TEST_P(WebLabelStyles, TheSearchGivesTheWalksFieldsOnEveryPage) {
+    // The walk reads the tree afresh: the shape kept from the last page would be stale, as
+    // Chromium reports the new page's children late.
+    accessibility->setTreeCacheAge(std::chrono::milliseconds(0));
+    AXFocusedFieldInspector searched(*accessibility, *workspace);
+    WalkedAccessibility walkedAccessibility(*accessibility);
+    AXFocusedFieldInspector walked(walkedAccessibility, *workspace);
+    for (const char* shown : stylePages) {
+        SCOPED_TRACE(shown);
+        if (browser().page() != shown) {
+            ASSERT_NO_THROW(browser().open(shown));
+        }
+        std::vector<ExpectedKind> kinds;
+        ASSERT_NO_THROW(kinds = browser().expectedKinds());
+        // Until the page's fields are all on the bus, beside the browser's own.
+        ASSERT_TRUE(runUntil(
+            [&] { return fieldTokens(walked, browser().pid()).size() > kinds.size(); }, 20));
+        ASSERT_TRUE(answersSearch(*accessibility, browser().pid())) << "nothing compared";
+        EXPECT_EQ(fieldTokens(searched, browser().pid()), fieldTokens(walked, browser().pid()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, WebLabelStyles,
