@@ -11,16 +11,13 @@
 # BUILD_DIR defaults to build/ci when it exists, else build/dev; the window to 300 s.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/bench/build_dir.sh"
 build=""
 if [[ $# -gt 0 && "$1" != --* ]]; then
   build="$1"
   shift
 fi
-if [[ -z "$build" ]]; then
-  build="$root/build/ci"
-  [[ -x "$build/src/penwright" ]] || build="$root/build/dev"
-fi
-build="$(cd "$build" && pwd)"
+build="$(bench_build_dir "$build")"
 for program in src/penwright src/penwright-cli bench/penwright_idle_anchor; do
   if [[ ! -x "$build/$program" ]]; then
     echo "idle_cost.sh: $build/$program is missing (build the preset first)" >&2

@@ -9,16 +9,13 @@
 # BUILD_DIR defaults to build/ci when it exists, else build/dev.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/bench/build_dir.sh"
 build=""
 if [[ $# -gt 0 && "$1" != --* ]]; then
   build="$1"
   shift
 fi
-if [[ -z "$build" ]]; then
-  build="$root/build/ci"
-  [[ -x "$build/src/penwright" ]] || build="$root/build/dev"
-fi
-build="$(cd "$build" && pwd)"
+build="$(bench_build_dir "$build")"
 for program in src/penwright src/penwright-cli tests/penwright_capture_latency; do
   if [[ ! -x "$build/$program" ]]; then
     echo "storm.sh: $build/$program is missing (build the preset first)" >&2
