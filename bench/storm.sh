@@ -15,13 +15,7 @@ if [[ $# -gt 0 && "$1" != --* ]]; then
   build="$1"
   shift
 fi
-build="$(bench_build_dir "$build")"
-for program in src/penwright src/penwright-cli tests/penwright_capture_latency; do
-  if [[ ! -x "$build/$program" ]]; then
-    echo "storm.sh: $build/$program is missing (build the preset first)" >&2
-    exit 1
-  fi
-done
+build="$(bench_build_dir "$build" src/penwright src/penwright-cli tests/penwright_capture_latency)"
 echo "build: $build"
 PENWRIGHT_TEST_KEYRING=1 PENWRIGHT_TEST_TRAY=1 PENWRIGHT_TEST_WM="${PENWRIGHT_TEST_WM-openbox}" \
   "$root/tests/desktop/session.sh" /usr/bin/python3 "$root/bench/storm/whole_program_storm.py" \
