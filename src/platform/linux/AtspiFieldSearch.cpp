@@ -1,5 +1,6 @@
 #include "platform/linux/AtspiFieldSearch.hpp"
 
+#include "platform/linux/AtspiCollectionMatches.hpp"
 #include "platform/linux/AtspiElement.hpp"
 #include "platform/linux/AtspiReads.hpp"
 #include "platform/linux/AtspiRoles.hpp"
@@ -33,29 +34,15 @@ GArray* candidateRoles(std::span<const std::string_view> roles) {
 
 // One GetMatches request; appends what it found. False when it failed.
 bool appendMatches(AtspiCollection* collection, AtspiMatchRule* rule, std::vector<Element>& out) {
-    GError* error = nullptr;
-    // Count 0: no limit. Traverse: the whole tree below, not only the children.
-    GArray* matches = atspi_collection_get_matches(
-        collection, rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 0, TRUE, &error);
-    if (error != nullptr) {
-        g_error_free(error);
-        if (matches != nullptr) {
-            for (guint i = 0; i < matches->len; ++i) {
-                g_object_unref(g_array_index(matches, AtspiAccessible*, i));
-            }
-            g_array_free(matches, TRUE);
-        }
+    const auto found = atspi_collection::matches(collection, rule);
+    if (!found) {
         return false;
     }
-    if (matches == nullptr) {
-        return false;
-    }
-    for (guint i = 0; i < matches->len; ++i) {
-        if (Element element = AtspiElement::adopt(g_array_index(matches, AtspiAccessible*, i))) {
+    for (AtspiAccessible* match : *found) {
+        if (Element element = AtspiElement::adopt(match)) {
             out.push_back(std::move(element));
         }
     }
-    g_array_free(matches, TRUE);
     return true;
 }
 
@@ -76,15 +63,7 @@ std::optional<std::vector<Element>> searchFieldCandidates(AtspiAccessible* root,
         ATSPI_Collection_MATCH_ANY, nullptr, ATSPI_Collection_MATCH_ALL, FALSE);
     g_array_free(wantedRoles, TRUE);
 
-    GArray* editable = g_array_new(FALSE, FALSE, sizeof(AtspiStateType));
-    const AtspiStateType editableState = ATSPI_STATE_EDITABLE;
-    g_array_append_val(editable, editableState);
-    AtspiStateSet* editableSet = atspi_state_set_new(editable);
-    g_array_free(editable, TRUE);
-    AtspiMatchRule* byState = atspi_match_rule_new(
-        editableSet, ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, nullptr,
-        ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, FALSE);
-    g_object_unref(editableSet);
+    AtspiMatchRule* byState = atspi_collection::stateRule(ATSPI_STATE_EDITABLE);
 
     std::vector<Element> found;
     const bool complete =

@@ -1,5 +1,6 @@
 #include "platform/linux/AtspiFocusSearch.hpp"
 
+#include "platform/linux/AtspiCollectionMatches.hpp"
 #include "platform/linux/AtspiElement.hpp"
 #include "platform/linux/AtspiReads.hpp"
 
@@ -55,38 +56,10 @@ std::optional<std::vector<AtspiAccessible*>> focusedBelow(AtspiAccessible* windo
     if (collection == nullptr) {
         return std::nullopt;
     }
-    GArray* wanted = g_array_new(FALSE, FALSE, sizeof(AtspiStateType));
-    const AtspiStateType focused = ATSPI_STATE_FOCUSED;
-    g_array_append_val(wanted, focused);
-    AtspiStateSet* states = atspi_state_set_new(wanted);
-    g_array_free(wanted, TRUE);
-    AtspiMatchRule* rule = atspi_match_rule_new(
-        states, ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, nullptr,
-        ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, FALSE);
-    g_object_unref(states);
-    GError* error = nullptr;
-    GArray* matches = atspi_collection_get_matches(
-        collection, rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 0, TRUE, &error);
+    AtspiMatchRule* rule = atspi_collection::stateRule(ATSPI_STATE_FOCUSED);
+    auto found = atspi_collection::matches(collection, rule);
     g_object_unref(rule);
     g_object_unref(collection);
-    std::optional<std::vector<AtspiAccessible*>> found;
-    if (error == nullptr && matches != nullptr) {
-        found.emplace();
-    }
-    for (guint i = 0; matches != nullptr && i < matches->len; ++i) {
-        AtspiAccessible* match = g_array_index(matches, AtspiAccessible*, i);
-        if (found && match != nullptr) {
-            found->push_back(match);
-        } else if (match != nullptr) {
-            g_object_unref(match);
-        }
-    }
-    if (matches != nullptr) {
-        g_array_free(matches, TRUE);
-    }
-    if (error != nullptr) {
-        g_error_free(error);
-    }
     return found;
 }
 
