@@ -1,15 +1,15 @@
 // How the clipboard library keeps up with a full history (5,000 entries): one keystroke in its
 // search field (the query set, the rows filtered, the list laid out and painted), one page of
 // scrolling, and the rows brought up to date after changes of the model: one that touches no
-// entry, a new copy at the top, a pin and an unpin, and the masking setting (which rebuilds
-// every row), beside the rows' texts made alone (a list without a view). A change is timed in the
-// screen only, from the model's notification to the list painted; what the model does before and
-// after (filing, saving) is not counted. Each figure is the median over many rounds, set beside two
-// anchors: one frame at 60 Hz (the target: a keystroke that fits in a frame shows no pause) and,
-// measured in the same run, copying the 5,000 entries out of the model (plain work over the whole
-// history, so the ratio carries across machines and build types; the screen copied them on every
-// change until it learned to read them in place). Runs on Qt's offscreen platform; a program, not
-// a test.
+// entry, a new copy at the top, a pin and an unpin, and the masking setting (which changes
+// half the rows), beside the rows' texts made alone (a list without a view). A change is timed in
+// the screen only, from the model's notification to the list painted; what the model does before
+// and after (filing, saving) is not counted. Each figure is the median over many rounds, set beside
+// two anchors: one frame at 60 Hz (the target: a keystroke that fits in a frame shows no pause)
+// and, measured in the same run, copying the 5,000 entries out of the model (plain work over the
+// whole history, so the ratio carries across machines and build types; the screen copied them on
+// every change until it learned to read them in place). Runs on Qt's offscreen platform; a program,
+// not a test.
 
 #include "../desktop/LatencySummary.hpp"
 #include "store/SecureAppDataStore.hpp"
@@ -249,6 +249,6 @@ int main(int argc, char** argv) {
     printRow("new copy at the top", captures, anchor);
     printRow("pin of one entry", pins, anchor);
     printRow("unpin of that entry", unpins, anchor);
-    printRow("masking toggled (every row)", masking, anchor);
+    printRow("masking toggled (half the rows)", masking, anchor);
     return 0;
 }

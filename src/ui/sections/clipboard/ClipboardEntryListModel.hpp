@@ -34,9 +34,9 @@ public:
     explicit ClipboardEntryListModel(QObject* parent = nullptr);
 
     // Takes the entries of `history` (the model's list, read in place) whose pin is `pinned`.
-    // A few entries added, removed or changed, the order otherwise kept, become row insertions,
-    // removals and changes, so views keep their place; anything larger (or masking switched)
-    // resets the rows.
+    // A few entries added, removed or changed (masking switched changes the sensitive ones), the
+    // order otherwise kept, become row insertions, removals and changes, so views keep their
+    // place; anything larger resets the rows.
     void update(const std::vector<ClipboardEntry>& history, bool pinned, bool maskSensitive);
     // Matches the text and the extracted values' texts and kinds, ignoring case; blank: all.
     void setQuery(const QString& query);
@@ -76,8 +76,9 @@ private:
 
     void rebuild(const std::vector<const ClipboardEntry*>& next);
     // Turns the rows into those of `next` step by step; false (nothing changed) when that
-    // would take more steps than a reset.
-    bool follow(const std::vector<const ClipboardEntry*>& next);
+    // would take more steps than a reset. `rematchMasked`: the sensitive rows not revealed
+    // changed too (masking switched during a search).
+    bool follow(const std::vector<const ClipboardEntry*>& next, bool rematchMasked);
     void forgetRevealedGone();
     bool matches(const Item& item) const;
     // Chooses the shown rows afresh, without telling views; refilter() resets them.

@@ -42,10 +42,15 @@ void ClipboardEntryListModel::update(const std::vector<ClipboardEntry>& history,
             next.push_back(&entry);
         }
     }
-    // Masking switched changes every masked row's text and what the search finds of it.
-    if (maskSensitive != maskSensitive_ || items_.empty() || next.empty() || !follow(next)) {
-        maskSensitive_ = maskSensitive;
+    // Masking switched changes the text of every sensitive row not revealed. Without a search
+    // the same rows stay and a repaint shows the change; with one, what it finds of those rows
+    // changes too, so they change as edited ones do.
+    const bool maskSwitched = maskSensitive != maskSensitive_;
+    maskSensitive_ = maskSensitive;
+    if (items_.empty() || next.empty() || !follow(next, maskSwitched && !query_.isEmpty())) {
         rebuild(next);
+    } else if (maskSwitched && query_.isEmpty() && !shown_.empty()) {
+        Q_EMIT dataChanged(index(0), index(static_cast<int>(shown_.size()) - 1));
     }
 }
 
@@ -61,7 +66,8 @@ void ClipboardEntryListModel::rebuild(const std::vector<const ClipboardEntry*>& 
     endResetModel();
 }
 
-bool ClipboardEntryListModel::follow(const std::vector<const ClipboardEntry*>& next) {
+bool ClipboardEntryListModel::follow(const std::vector<const ClipboardEntry*>& next,
+                                     bool rematchMasked) {
     std::vector<Uuid> before;
     before.reserve(items_.size());
     for (const Item& item : items_) {
@@ -77,7 +83,8 @@ bool ClipboardEntryListModel::follow(const std::vector<const ClipboardEntry*>& n
     // The entries new or changed get their texts made again; the others keep theirs.
     std::vector<std::size_t> fresh;
     for (std::size_t at = 0; at < next.size(); ++at) {
-        if (source[at] == noEarlierEntry || items_[source[at]].entry != *next[at]) {
+        if (source[at] == noEarlierEntry || items_[source[at]].entry != *next[at] ||
+            (rematchMasked && next[at]->isSensitive && !revealed_.contains(next[at]->id))) {
             fresh.push_back(at);
             if (fresh.size() > mostSteps) {
                 return false;
