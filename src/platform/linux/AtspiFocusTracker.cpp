@@ -6,6 +6,8 @@
 #include "platform/linux/AtspiReads.hpp"
 
 #include <atspi/atspi.h>
+#include <cerrno>
+#include <csignal>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +76,12 @@ std::optional<ProcessId> AtspiFocusTracker::accessibleFront() {
     if (*front == ownProcessId_) {
         return front;
     }
+    if (accessibleProcesses_.contains(*front)) {
+        if (kill(*front, 0) == 0 || errno == EPERM) {
+            return front;
+        }
+        accessibleProcesses_.erase(*front); // gone: its number may come back for another
+    }
     AtspiAccessible* desktop = atspi_get_desktop(0);
     if (desktop == nullptr) {
         return std::nullopt;
@@ -87,7 +95,11 @@ std::optional<ProcessId> AtspiFocusTracker::accessibleFront() {
         }
     }
     g_object_unref(desktop);
-    return found ? front : std::nullopt;
+    if (!found) {
+        return std::nullopt;
+    }
+    accessibleProcesses_.insert(*front);
+    return front;
 }
 
 Element AtspiFocusTracker::focused() {
@@ -102,6 +114,7 @@ Element AtspiFocusTracker::focused() {
         const guint interfaces =
             object->cached_properties & static_cast<guint>(ATSPI_CACHE_INTERFACES);
         atspi_accessible_clear_cache(object);
+        atspi_reads::forgetStates(object);
         object->cached_properties |= interfaces;
         if (States(current->object()).has(ATSPI_STATE_FOCUSED) &&
             (!front || processes_.processId(current->object()) == *front)) {
@@ -148,6 +161,7 @@ Element AtspiFocusTracker::walk(std::optional<ProcessId> front) {
                     continue;
                 }
                 atspi_accessible_clear_cache(window);
+                atspi_reads::forgetStates(window);
                 if (front || States(window).has(ATSPI_STATE_ACTIVE)) {
                     found = searchWindow(window, budget);
                 }

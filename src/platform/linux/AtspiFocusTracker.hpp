@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <set>
 
 typedef struct _AtspiAccessible AtspiAccessible;
 typedef struct _AtspiEvent AtspiEvent;
@@ -60,6 +61,9 @@ private:
     bool needsWalk_ = true;
     std::chrono::steady_clock::time_point lastWalk_{};
     ProcessId lastWalkFront_ = 0;
+    // Processes found among the accessible applications and still running: asking the registry
+    // again costs a round trip per application on every read of the focus.
+    std::set<ProcessId> accessibleProcesses_;
 };
 
 } // namespace penwright::linux_platform

@@ -181,6 +181,11 @@ std::optional<std::vector<int>> states(AtspiAccessible* object) {
     return result;
 }
 
+void forgetStates(AtspiAccessible* object) {
+    object->cached_properties &= ~static_cast<guint>(ATSPI_CACHE_STATES);
+    g_clear_object(&object->states);
+}
+
 bool hasInterface(AtspiAccessible* object, const char* interface) {
     GArray* interfaces = atspi_accessible_get_interfaces(object);
     if (interfaces == nullptr) {
