@@ -184,6 +184,15 @@ std::optional<std::vector<int>> states(AtspiAccessible* object) {
 void forgetStates(AtspiAccessible* object) {
     object->cached_properties &= ~static_cast<guint>(ATSPI_CACHE_STATES);
     g_clear_object(&object->states);
+    // Clearing the cache clears it down the children libatspi holds: so does this.
+    if (object->children != nullptr) {
+        for (guint i = 0; i < object->children->len; ++i) {
+            if (auto* child =
+                    static_cast<AtspiAccessible*>(g_ptr_array_index(object->children, i))) {
+                forgetStates(child);
+            }
+        }
+    }
 }
 
 bool hasInterface(AtspiAccessible* object, const char* interface) {

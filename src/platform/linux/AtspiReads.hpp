@@ -27,8 +27,9 @@ std::optional<std::string> labelledByNames(AtspiAccessible* object);
 std::optional<bool> isMultiLine(AtspiAccessible* object);
 // The states (AtspiStateType values) the object reports now.
 std::optional<std::vector<int>> states(AtspiAccessible* object);
-// Drops the states libatspi holds for the object, after its cache was cleared: otherwise the
-// next read asks for them twice (the library refreshes a kept set before fetching a new one).
+// Drops the states libatspi holds for the object and those below it, after their cache was
+// cleared: otherwise the next read of each asks for them twice (the library refreshes a kept set
+// before fetching a new one).
 void forgetStates(AtspiAccessible* object);
 bool hasInterface(AtspiAccessible* object, const char* interface);
 std::optional<std::string> text(AtspiAccessible* object);
