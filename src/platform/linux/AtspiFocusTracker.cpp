@@ -113,8 +113,7 @@ Element AtspiFocusTracker::focused() {
         AtspiAccessible* object = current->object();
         const guint interfaces =
             object->cached_properties & static_cast<guint>(ATSPI_CACHE_INTERFACES);
-        atspi_accessible_clear_cache(object);
-        atspi_reads::forgetStates(object);
+        atspi_reads::clearCache(object);
         object->cached_properties |= interfaces;
         if (States(current->object()).has(ATSPI_STATE_FOCUSED) &&
             (!front || processes_.processId(current->object()) == *front)) {
@@ -160,8 +159,7 @@ Element AtspiFocusTracker::walk(std::optional<ProcessId> front) {
                 if (window == nullptr) {
                     continue;
                 }
-                atspi_accessible_clear_cache(window);
-                atspi_reads::forgetStates(window);
+                atspi_reads::clearCache(window);
                 if (front || States(window).has(ATSPI_STATE_ACTIVE)) {
                     found = searchWindow(window, budget);
                 }

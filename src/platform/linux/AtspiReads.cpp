@@ -181,10 +181,10 @@ std::optional<std::vector<int>> states(AtspiAccessible* object) {
     return result;
 }
 
+namespace {
+
 void forgetStates(AtspiAccessible* object) {
-    object->cached_properties &= ~static_cast<guint>(ATSPI_CACHE_STATES);
     g_clear_object(&object->states);
-    // Clearing the cache clears it down the children libatspi holds: so does this.
     if (object->children != nullptr) {
         for (guint i = 0; i < object->children->len; ++i) {
             if (auto* child =
@@ -193,6 +193,14 @@ void forgetStates(AtspiAccessible* object) {
             }
         }
     }
+}
+
+} // namespace
+
+void clearCache(AtspiAccessible* object) {
+    atspi_accessible_clear_cache(object);
+    // The clear reaches down the children libatspi holds; so must this.
+    forgetStates(object);
 }
 
 bool hasInterface(AtspiAccessible* object, const char* interface) {

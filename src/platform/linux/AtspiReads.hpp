@@ -27,10 +27,10 @@ std::optional<std::string> labelledByNames(AtspiAccessible* object);
 std::optional<bool> isMultiLine(AtspiAccessible* object);
 // The states (AtspiStateType values) the object reports now.
 std::optional<std::vector<int>> states(AtspiAccessible* object);
-// Drops the states libatspi holds for the object and those below it, after their cache was
-// cleared: otherwise the next read of each asks for them twice (the library refreshes a kept set
-// before fetching a new one).
-void forgetStates(AtspiAccessible* object);
+// Forgets what libatspi holds of the object and those below it, states included: a state set
+// kept past a plain cache clear makes the next read of it ask twice (the library refreshes the
+// kept set before fetching a new one).
+void clearCache(AtspiAccessible* object);
 bool hasInterface(AtspiAccessible* object, const char* interface);
 std::optional<std::string> text(AtspiAccessible* object);
 std::optional<double> currentValue(AtspiAccessible* object);
