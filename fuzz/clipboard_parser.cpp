@@ -3,8 +3,8 @@
 // the copied text. Whatever it keeps is stored in the vault, so it must be UTF-8 and survive
 // the stored form.
 #include "FuzzInput.hpp"
-#include "cli/ArgumentParser.hpp"
 #include "clipboard/ClipboardParser.hpp"
+#include "model/UnicodeText.hpp"
 #include "model/json/AppDataJson.hpp"
 
 using namespace penwright;
@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(!entry->values.empty(), "an entry holds at least one value");
     fuzz::check(entry->originalText.size() <= ClipboardParser::maxKeptBytes,
                 "the kept text is within its limit");
-    fuzz::check(cli::isValidUtf8(entry->originalText), "the kept text is UTF-8");
+    fuzz::check(unicode::isValidUtf8(entry->originalText), "the kept text is UTF-8");
     for (const SemanticValue& value : entry->values) {
-        fuzz::check(cli::isValidUtf8(value.value), "every value is UTF-8");
+        fuzz::check(unicode::isValidUtf8(value.value), "every value is UTF-8");
     }
 
     AppData stored = AppData::makeNew(createdAt);

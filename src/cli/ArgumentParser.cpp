@@ -1,8 +1,9 @@
 #include "cli/ArgumentParser.hpp"
 
+#include "model/UnicodeText.hpp"
+
 #include <algorithm>
 #include <ostream>
-#include <unicode/utf8.h>
 
 namespace penwright::cli {
 
@@ -63,21 +64,8 @@ int usageError(Io& io, std::string_view usage) {
     return exitUsage;
 }
 
-bool isValidUtf8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool allValidUtf8(const ParsedArguments& parsed, Io& io) {
-    auto valid = [](const std::string& text) { return isValidUtf8(text); };
+    auto valid = [](const std::string& text) { return unicode::isValidUtf8(text); };
     bool ok = std::all_of(parsed.positionals.begin(), parsed.positionals.end(), valid);
     for (const auto& [name, values] : parsed.options) {
         ok = ok && std::all_of(values.begin(), values.end(), valid);

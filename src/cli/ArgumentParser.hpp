@@ -32,8 +32,6 @@ parseArguments(const Arguments& args, std::initializer_list<std::string_view> na
 // Prints "usage: penwright-cli USAGE" on stderr; returns the usage exit status.
 int usageError(Io& io, std::string_view usage);
 
-bool isValidUtf8(std::string_view text);
-
 // Every text argument must be UTF-8; the message names the problem, never the content.
 bool allValidUtf8(const ParsedArguments& parsed, Io& io);
 

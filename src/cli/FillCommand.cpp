@@ -5,6 +5,7 @@
 #include "cli/DesktopSession.hpp"
 #include "fill/AutofillEngine.hpp"
 #include "model/Clock.hpp"
+#include "model/UnicodeText.hpp"
 #include "model/json/AppDataJson.hpp"
 #include "model/json/JsonWriter.hpp"
 #include "platform/TaskScope.hpp"
@@ -92,7 +93,7 @@ int fillCommand(const Arguments& args, Io& io) {
     if (!parsed) {
         return usageError(io, usage);
     }
-    if (!isValidUtf8(parsed->dataFile)) {
+    if (!unicode::isValidUtf8(parsed->dataFile)) {
         io.err << "penwright-cli: the data file name is not UTF-8\n";
         return exitInvalidInput;
     }

@@ -31,4 +31,7 @@ char32_t nextCodePoint(std::string_view text, std::size_t& index);
 
 void appendCodePoint(std::string& out, char32_t c);
 
+// Whether `text` is well-formed UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
+bool isValidUtf8(std::string_view text);
+
 } // namespace penwright::unicode

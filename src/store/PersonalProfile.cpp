@@ -1,9 +1,8 @@
 #include "store/PersonalProfile.hpp"
 
 #include "model/UnicodeText.hpp"
-#include "model/json/WipingAllocator.hpp"
+#include "model/json/JsonReader.hpp"
 
-#include <rapidjson/document.h>
 #include <utility>
 
 namespace penwright {
@@ -42,9 +41,10 @@ Field fieldFor(FieldType type) {
 } // namespace
 
 std::optional<PersonalProfile> PersonalProfile::decode(std::string_view json) {
+    // Its values go into the vault, so they must be UTF-8: the shared parse checks the bytes and
+    // refuses an escaped lone surrogate.
     json::Document document;
-    document.Parse(json.data(), json.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (json::parseDocument(document, json) || !document.IsObject()) {
         return std::nullopt;
     }
     // Read through a const view: its iterators compare without ambiguity under C++20.

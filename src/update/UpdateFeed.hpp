@@ -11,9 +11,6 @@ namespace penwright {
 // An absolute http or https URL with a host: the only kind the updater fetches.
 bool isUpdateURL(std::string_view text);
 
-// Whether `bytes` are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool isValidUtf8(std::string_view bytes);
-
 // Reads the feed document, a JSON object with "version", "build" and "downloadURL" (strings) and
 // optionally "minMacOS" and "releaseNotes". Fails with the failure's text.
 Expected<Update, std::string> decodeUpdateFeed(std::string_view bytes);

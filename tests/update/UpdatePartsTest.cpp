@@ -59,13 +59,21 @@ TEST(UpdateFeed, CarriesTheOptionalKeys) {
     EXPECT_EQ(update->releaseNotes, "Faster.");
 }
 
-TEST(UpdateFeed, TellsMalformedUtf8FromWellFormed) {
-    EXPECT_TRUE(isValidUtf8("caf\xC3\xA9 \xE2\x80\xA6 \xF0\x9F\x98\x80"));
-    for (const char* bad :
-         {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3", "\x80", "\xFF"}) {
-        EXPECT_FALSE(isValidUtf8(bad))
-            << "byte sequence starting " << static_cast<int>(static_cast<unsigned char>(bad[0]));
+TEST(UpdateFeed, EveryTextItReadsIsUtf8) {
+    const auto withVersion = [](const char* version) {
+        return std::string(R"({"version": ")") + version +
+               R"(", "build": "7", "downloadURL": "https://a.test/P.zip"})";
+    };
+    const auto paired = decodeUpdateFeed(withVersion(R"(2\ud83d\ude00)"));
+    ASSERT_TRUE(paired) << paired.error();
+    EXPECT_EQ(paired->version, "2\xF0\x9F\x98\x80");
+    // Escapes of half a pair would decode to bytes that are not UTF-8.
+    for (const char* version : {R"(\udc00)", R"(2\ude00)", R"(\ud83d)", R"(\ud83dx)"}) {
+        const auto update = decodeUpdateFeed(withVersion(version));
+        ASSERT_FALSE(update) << version;
+        EXPECT_NE(update.error().find("not valid JSON"), std::string::npos) << update.error();
     }
+    EXPECT_FALSE(decodeUpdateFeed(withVersion("\xED\xB0\x80")));
 }
 
 TEST(ZipEntries, OnlyEntriesThatStayInsidePass) {

@@ -1,6 +1,7 @@
 #include "model/json/JsonReader.hpp"
 
 #include "model/Base64.hpp"
+#include "model/UnicodeText.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -126,54 +127,6 @@ std::optional<std::string> parseWith(Document& document, Input& input) {
     return std::nullopt;
 }
 
-// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
-// U+10FFFF), skipping ASCII a word at a time.
-bool isValidUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = p + text.size();
-    while (p != end) {
-        if (end - p >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned low = 0x80;
-        unsigned high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high) {
-            return false;
-        }
-        for (std::size_t i = 2; i < length; ++i) {
-            if (p[i] < 0x80 || p[i] > 0xBF) {
-                return false;
-            }
-        }
-        p += length;
-    }
-    return true;
-}
-
 // Where a \u escape in `text` names a low surrogate without the high one before it. The
 // reader takes such an escape as a character of its own and writes it as bytes that are not
 // UTF-8: a text read from it would be saved as JSON that cannot be read back.
@@ -238,7 +191,7 @@ std::optional<std::string> parseDocumentInPlace(Document& document, std::span<ch
     // RapidJSON checks the encoding a byte at a time, and its in-place stream reads past the
     // terminator on a sequence cut short. Text valid as a whole needs no check; other text
     // (which fails, or lies past a NUL that ends the document) takes the copying parse.
-    if (!isValidUtf8(whole.substr(skipped))) {
+    if (!unicode::isValidUtf8(whole.substr(skipped))) {
         return parseDocument(document, whole);
     }
     if (const auto offset = loneLowSurrogate(whole)) {
