@@ -1,4 +1,5 @@
 #include "desktop/DesktopTest.hpp"
+#include "desktop/support/XTestTyping.hpp"
 #include "platform/linux/AtspiStatus.hpp"
 
 #include <X11/Xlib.h>
@@ -6,6 +7,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -192,6 +194,33 @@ TEST_P(AtspiForms, TheFrontProcessDecidesWhereFocusIsLookedFor) {
         } else {
             EXPECT_EQ(found, nullptr);
         }
+    }
+}
+
+TEST_P(AtspiForms, FocusMovingWhileItIsReadIsFollowed) {
+    const auto app = launch(GetParam());
+    focusWindow(*app);
+    const Element email = controlAt(*app, emailPoint.x, emailPoint.y);
+    const Element phone = controlAt(*app, phonePoint.x, phonePoint.y);
+    const auto emailToken = accessibility->token(email);
+    const auto phoneToken = accessibility->token(phone);
+
+    // A key moves the focus while the focused control is read: the application's events come
+    // in during the read (libatspi hands them out once its answer is in), replacing the control
+    // being read.
+    for (int round = 0; round < 40; ++round) {
+        ASSERT_TRUE(focusControl(email));
+        pressKey(x11->display(), "Tab");
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        // Between the one losing focus and the next gaining it, no control has it.
+        if (const Element focused = accessibility->focusedElement()) {
+            const auto token = accessibility->token(focused);
+            EXPECT_TRUE(token == emailToken || token == phoneToken);
+        }
+        EXPECT_TRUE(runUntil([&] {
+            const Element now = accessibility->focusedElement();
+            return now && accessibility->token(now) == phoneToken;
+        }));
     }
 }
 

@@ -107,7 +107,15 @@ Element AtspiFocusTracker::focused() {
     if (front == ownProcessId_) {
         return nullptr;
     }
-    if (const auto* current = AtspiElement::from(focused_)) {
+    // libatspi hands out the events that came in while it waited for an answer, so handle() may
+    // replace focused_ during the reads below: the control being checked is held, and a newer
+    // one is checked in turn.
+    for (int checks = 0; checks < maxChecksPerRead; ++checks) {
+        const Element checked = focused_;
+        const auto* current = AtspiElement::from(checked);
+        if (current == nullptr) {
+            break;
+        }
         // Re-read the states: a missed event must not leave a control that lost focus here. Its
         // interfaces never change and are kept: reading them again is one more round trip.
         AtspiAccessible* object = current->object();
@@ -115,12 +123,17 @@ Element AtspiFocusTracker::focused() {
             object->cached_properties & static_cast<guint>(ATSPI_CACHE_INTERFACES);
         atspi_reads::clearCache(object);
         object->cached_properties |= interfaces;
-        if (States(current->object()).has(ATSPI_STATE_FOCUSED) &&
-            (!front || processes_.processId(current->object()) == *front)) {
+        const bool stillFocused = States(object).has(ATSPI_STATE_FOCUSED) &&
+                                  (!front || processes_.processId(object) == *front);
+        if (focused_ != checked) {
+            continue;
+        }
+        if (stillFocused) {
             return focused_;
         }
         focused_ = nullptr;
         needsWalk_ = true;
+        break;
     }
     if (ownWindowFocused_ && !front) {
         return nullptr;

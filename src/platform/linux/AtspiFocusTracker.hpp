@@ -35,6 +35,8 @@ public:
     static constexpr std::size_t maxVisitedObjects = 4000;
     static constexpr int maxChildrenPerObject = 500;
     static constexpr int maxWindowsPerApplication = 50;
+    // Controls checked in one read while events keep naming newer ones.
+    static constexpr int maxChecksPerRead = 3;
     // With nothing known, walk again at most this often.
     static constexpr std::chrono::seconds rewalkInterval{2};
 

@@ -227,7 +227,9 @@ std::optional<std::string> text(AtspiAccessible* object) {
     std::optional<std::string> result;
     ErrorSlot countError;
     const gint count = atspi_text_get_character_count(text, &countError);
-    if (!countError.failed() && count >= 0) {
+    if (!countError.failed() && count == 0) {
+        result.emplace(); // a blank control, the usual one to fill: no second round trip
+    } else if (!countError.failed() && count > 0) {
         ErrorSlot error;
         result = owned(atspi_text_get_text(text, 0, count, &error), error, true);
     }
