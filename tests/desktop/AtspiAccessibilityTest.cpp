@@ -1,5 +1,4 @@
 #include "desktop/DesktopTest.hpp"
-#include "desktop/support/XTestTyping.hpp"
 #include "platform/linux/AtspiStatus.hpp"
 
 #include <X11/Xlib.h>
@@ -197,33 +196,6 @@ TEST_P(AtspiForms, TheFrontProcessDecidesWhereFocusIsLookedFor) {
     }
 }
 
-TEST_P(AtspiForms, FocusMovingWhileItIsReadIsFollowed) {
-    const auto app = launch(GetParam());
-    focusWindow(*app);
-    const Element email = controlAt(*app, emailPoint.x, emailPoint.y);
-    const Element phone = controlAt(*app, phonePoint.x, phonePoint.y);
-    const auto emailToken = accessibility->token(email);
-    const auto phoneToken = accessibility->token(phone);
-
-    // A key moves the focus while the focused control is read: the application's events come
-    // in during the read (libatspi hands them out once its answer is in), replacing the control
-    // being read.
-    for (int round = 0; round < 40; ++round) {
-        ASSERT_TRUE(focusControl(email));
-        pressKey(x11->display(), "Tab");
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        // Between the one losing focus and the next gaining it, no control has it.
-        if (const Element focused = accessibility->focusedElement()) {
-            const auto token = accessibility->token(focused);
-            EXPECT_TRUE(token == emailToken || token == phoneToken);
-        }
-        EXPECT_TRUE(runUntil([&] {
-            const Element now = accessibility->focusedElement();
-            return now && accessibility->token(now) == phoneToken;
-        }));
-    }
-}
-
 TEST_P(AtspiForms, NeverQueriesItsOwnProcess) {
     const auto app = launch(GetParam());
     focusWindow(*app);
@@ -327,6 +299,38 @@ TEST_F(AtspiDesktop, FocusMovesBetweenApplications) {
         const Element focused = accessibility->focusedElement();
         return focused && accessibility->token(focused) == accessibility->token(qtCity);
     })) << "focus never came back to the Qt form's field";
+}
+
+TEST_F(AtspiDesktop, FocusMovingWhileItIsReadIsFollowed) {
+    const auto qt = launch(Toolkit::qt);
+    const auto gtk = launch(Toolkit::gtk);
+    const Element qtCity = controlAt(*qt, cityPoint.x, cityPoint.y);
+    const Element gtkEmail = controlAt(*gtk, emailPoint.x, emailPoint.y);
+    const auto qtToken = accessibility->token(qtCity);
+    const auto gtkToken = accessibility->token(gtkEmail);
+    focusWindow(*qt);
+    ASSERT_TRUE(focusControl(qtCity));
+
+    // Each read starts right after the other form's window took the input focus: that form's
+    // events come in while the read waits for its answers (libatspi hands them out once the
+    // answer is in), replacing the control being read.
+    for (int round = 0; round < 30; ++round) {
+        const bool toGtk = round % 2 == 0;
+        focusWindow(toGtk ? *gtk : *qt);
+        ASSERT_TRUE(accessibility->focus(toGtk ? gtkEmail : qtCity));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Between one control losing focus and the next gaining it, none has it.
+        if (const Element focused = accessibility->focusedElement()) {
+            const auto token = accessibility->token(focused);
+            EXPECT_TRUE(token == qtToken || token == gtkToken);
+        }
+        const auto expected = toGtk ? gtkToken : qtToken;
+        EXPECT_TRUE(runUntil([&] {
+            const Element now = accessibility->focusedElement();
+            return now && accessibility->token(now) == expected;
+        })) << "round "
+            << round;
+    }
 }
 
 // Wayland tells no client where its window is: frames there are measured from the window.
