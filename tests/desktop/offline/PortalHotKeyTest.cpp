@@ -100,9 +100,10 @@ TEST_F(PortalHotKeyTest, BindsSuperShiftVAndHearsOnlyItsOwnActivations) {
     EXPECT_EQ(hotKey->triggerDescription(), "Super+Shift+V");
 
     // Another session's activation and another shortcut's are not ours; the signals arrive in
-    // order, so once ours was handled the others were too.
-    portal->send("activate-elsewhere smart-paste");
-    portal->send("activate something-else");
+    // order, so once ours was handled the others were too. Each command is told on its own: a
+    // command's acknowledgement must not be taken for another's.
+    tell("activate-elsewhere smart-paste");
+    tell("activate something-else");
     tell("activate smart-paste");
     ASSERT_TRUE(scheduler.runUntil([&] { return presses > 0; }, waitSeconds));
     scheduler.runPending();
