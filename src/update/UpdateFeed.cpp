@@ -20,7 +20,7 @@ Expected<Update, std::string> decodeUpdateFeed(std::string_view bytes) {
     // not UTF-8.
     json::Document document;
     if (const auto error = json::parseDocument(document, bytes)) {
-        return unexpected("The update feed is not valid JSON (" + *error + ").");
+        return unexpected("The update feed could not be read: " + *error);
     }
     Update update;
     try {

@@ -71,7 +71,10 @@ TEST(UpdateFeed, EveryTextItReadsIsUtf8) {
     for (const char* version : {R"(\udc00)", R"(2\ude00)", R"(\ud83d)", R"(\ud83dx)"}) {
         const auto update = decodeUpdateFeed(withVersion(version));
         ASSERT_FALSE(update) << version;
-        EXPECT_NE(update.error().find("not valid JSON"), std::string::npos) << update.error();
+        EXPECT_EQ(
+            update.error().rfind("The update feed could not be read: invalid JSON at offset ", 0),
+            0u)
+            << update.error();
     }
     EXPECT_FALSE(decodeUpdateFeed(withVersion("\xED\xB0\x80")));
 }
