@@ -176,9 +176,35 @@ void AppModel::stop() {
 }
 
 void AppModel::startBackgroundWatching() {
+    requestKeyboardAccess();
     clipboardMonitor_->start();
     focusWatcher_.onChange = [this] { refreshFocusedField(); };
     focusWatcher_.start();
+}
+
+// Where keys go out through the desktop portal the user is asked once, when Penwright starts
+// watching (after onboarding told them why); a grant the portal keeps is saved for the next
+// start.
+void AppModel::requestKeyboardAccess() {
+    KeyboardSynthesizing& keyboard = env_.services.keyboard;
+    if (!keyboardAccessSubscription_) {
+        keyboardAccessSubscription_ = keyboard.observeAccess([this] { keyboardAccessChanged(); });
+    }
+    keyboard.requestAccess(data_.settings.remoteDesktopRestoreToken);
+    keyboardAccessChanged();
+}
+
+void AppModel::keyboardAccessChanged() {
+    KeyboardSynthesizing& keyboard = env_.services.keyboard;
+    if (env_.session.portalKeyboard != keyboard.access()) {
+        env_.session.portalKeyboard = keyboard.access();
+        notify(ModelChange::permissions);
+    }
+    if (keyboard.access() == KeyboardAccess::granted &&
+        keyboard.restoreToken() != data_.settings.remoteDesktopRestoreToken) {
+        data_.settings.remoteDesktopRestoreToken = keyboard.restoreToken();
+        persist();
+    }
 }
 
 void AppModel::stopBackgroundWatching() {

@@ -205,6 +205,8 @@ private:
     void handle(const FillOutcome& outcome);
     void migrateLegacyProfileIfNeeded();
     void startBackgroundWatching();
+    void requestKeyboardAccess();
+    void keyboardAccessChanged();
     void stopBackgroundWatching();
     void cancelAutomaticFill();
     void registerHotKey();
@@ -259,6 +261,7 @@ private:
     std::shared_ptr<Cancellation> automaticFillTask_;
     std::shared_ptr<Cancellation> hotKeyRetryTask_;
     std::vector<std::unique_ptr<Subscription>> cancellables_;
+    std::unique_ptr<Subscription> keyboardAccessSubscription_;
 
     TaskScope tasks_; // last: pending fills and delays end before anything they use goes
 };

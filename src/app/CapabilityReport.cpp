@@ -32,16 +32,62 @@ Verdict directFill(const SessionFacts& facts) {
     if (!facts.accessibilityBus) {
         return noAccessibilityBus();
     }
-    return {Support::works, "The value is written into the focused control through the "
-                            "accessibility bus."};
+    return {Support::works,
+            "Native GTK and Qt applications take the value through the accessibility bus; "
+            "browsers (Firefox, Chromium) take no direct write and get the paste fallback."};
 }
+
+Verdict pasteFallback(const SessionFacts& facts);
 
 Verdict formFill(const SessionFacts& facts) {
     if (!facts.accessibilityBus) {
         return noAccessibilityBus();
     }
-    return {Support::works, "Every recognised blank field of the form is written through the "
-                            "accessibility bus."};
+    const Verdict paste = pasteFallback(facts);
+    if (paste.support != Support::works && facts.kind != SessionKind::unknown) {
+        return {Support::limited,
+                "Every recognised blank field of native GTK and Qt applications; browser forms "
+                "only where the paste fallback works.",
+                paste.remedy};
+    }
+    return {Support::works, "Every recognised blank field of the form: native fields written "
+                            "through the accessibility bus, browser fields pasted."};
+}
+
+// GNOME's compositor bridges its clipboard to XWayland's both ways, for every application;
+// other compositors' bridges follow only X11 windows.
+bool clipboardForEveryApplication(const SessionFacts& facts) {
+    return facts.dataControl || (facts.xwayland && facts.compositor == CompositorFamily::mutter);
+}
+
+// The RemoteDesktop portal types for us where the compositor offers no virtual keyboard.
+Verdict portalPaste(const SessionFacts& facts) {
+    const bool keptGrant = facts.remoteDesktopPortal.value_or(0) >= 2;
+    const std::string asking =
+        keptGrant ? "The desktop asks once to allow remote interaction; the grant is kept for "
+                    "later starts."
+                  : "The desktop asks at every start of Penwright to allow remote interaction.";
+    switch (facts.portalKeyboard) {
+    case KeyboardAccess::granted:
+        return {Support::works, "Browsers and other controls that take no direct write get the "
+                                "value pasted with Ctrl+V, typed through the desktop's "
+                                "RemoteDesktop portal."};
+    case KeyboardAccess::notRequested:
+    case KeyboardAccess::requesting:
+        return {Support::limited,
+                "Waiting for you to allow remote interaction (the desktop's RemoteDesktop "
+                "portal): until then browsers cannot be filled, native GTK and Qt applications "
+                "can. " +
+                    asking,
+                Remedy::allowRemoteInteraction};
+    case KeyboardAccess::refused:
+        break;
+    }
+    return {Support::unavailable,
+            "Remote interaction (the desktop's RemoteDesktop portal) was declined or ended: "
+            "browsers cannot be filled; native GTK and Qt applications still can. " +
+                asking,
+            Remedy::allowRemoteInteraction};
 }
 
 // A paste needs both halves: owning the clipboard from the background and typing Ctrl+V.
@@ -60,6 +106,10 @@ Verdict pasteFallback(const SessionFacts& facts) {
         return {Support::works, "Pasted through the compositor's data-control and "
                                 "virtual-keyboard protocols."};
     }
+    if (clipboardForEveryApplication(facts) && !facts.virtualKeyboard &&
+        facts.remoteDesktopPortal) {
+        return portalPaste(facts);
+    }
     std::string reason = facts.xwayland ? "Only into XWayland applications: " : "";
     if (!facts.dataControl && !facts.virtualKeyboard) {
         reason += "the compositor lets no background program set the clipboard or type keys";
@@ -69,7 +119,7 @@ Verdict pasteFallback(const SessionFacts& facts) {
         reason += "the compositor offers no virtual keyboard";
     }
     if (facts.remoteDesktopPortal && !facts.virtualKeyboard) {
-        reason += ", and typing through its RemoteDesktop portal is not built into Penwright yet";
+        reason += " (its RemoteDesktop portal could type, but the clipboard is out of reach)";
     }
     reason += '.';
     return {facts.xwayland ? Support::limited : Support::unavailable, std::move(reason),
@@ -85,6 +135,10 @@ Verdict clipboardCapture(const SessionFacts& facts) {
     }
     if (facts.dataControl) {
         return {Support::works, "Copies are seen through the compositor's data-control protocol."};
+    }
+    if (clipboardForEveryApplication(facts)) {
+        return {Support::works, "Copies in native and XWayland applications alike are seen "
+                                "through the compositor's bridge to XWayland."};
     }
     if (facts.xwayland) {
         return {Support::limited,
@@ -211,6 +265,9 @@ std::string advice(Remedy remedy) {
         return "Teach unlabelled fields once in Learned Fields.";
     case Remedy::runInGraphicalSession:
         return "Start Penwright inside your desktop session.";
+    case Remedy::allowRemoteInteraction:
+        return "Quit Penwright, start it again and allow remote interaction when the desktop "
+               "asks: Penwright only ever types Ctrl+V (and Ctrl+A to undo a paste) with it.";
     }
     return {};
 }
@@ -293,6 +350,8 @@ std::string_view rawValue(Remedy remedy) {
         return "teachFields";
     case Remedy::runInGraphicalSession:
         return "runInGraphicalSession";
+    case Remedy::allowRemoteInteraction:
+        return "allowRemoteInteraction";
     }
     return {};
 }

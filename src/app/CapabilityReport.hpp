@@ -35,6 +35,7 @@ enum class Remedy {
     chooseX11Session,      // an X11 session at the login screen
     teachFields,           // teach unlabelled fields in Learned Fields
     runInGraphicalSession,
+    allowRemoteInteraction, // allow the desktop's remote-interaction request at the next start
 };
 
 // One feature on this desktop: whether it works, why (one line), and what the user can do.
@@ -92,7 +93,8 @@ struct EnumCases<Remedy> {
                                     Remedy::bindInDesktopSettings,
                                     Remedy::chooseX11Session,
                                     Remedy::teachFields,
-                                    Remedy::runInGraphicalSession};
+                                    Remedy::runInGraphicalSession,
+                                    Remedy::allowRemoteInteraction};
 };
 
 } // namespace penwright

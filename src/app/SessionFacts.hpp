@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/EnumCases.hpp"
+#include "platform/Pasteboard.hpp"
 
 #include <array>
 #include <cstdint>
@@ -33,6 +34,10 @@ struct SessionFacts {
     // A custom shortcut in the desktop's keyboard settings runs `penwright-cli app smart-paste`
     // (looked for in GNOME's settings).
     bool customShortcut = false;
+    // Whether the user let the RemoteDesktop portal's keyboard type for us, where Penwright
+    // types through it (a Wayland compositor without a virtual keyboard): it changes while
+    // Penwright runs.
+    KeyboardAccess portalKeyboard = KeyboardAccess::notRequested;
 
     bool operator==(const SessionFacts&) const = default;
 };

@@ -35,4 +35,12 @@ PlatformServices DesktopSession::services() {
                             *recognizer_};
 }
 
+bool DesktopSession::awaitKeyboardAccess(double timeoutSeconds) {
+    KeyboardSynthesizing& keyboard = services_->keyboard();
+    keyboard.requestAccess(std::nullopt);
+    scheduler_.runUntil([&keyboard] { return keyboard.access() != KeyboardAccess::requesting; },
+                        timeoutSeconds);
+    return keyboard.access() == KeyboardAccess::granted;
+}
+
 } // namespace penwright::cli

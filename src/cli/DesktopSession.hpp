@@ -30,6 +30,9 @@ public:
     linux_platform::X11Workspace* x11Workspace() { return services_->x11Workspace(); }
     linux_platform::X11Pasteboard* x11Pasteboard() { return services_->x11Pasteboard(); }
     PlatformServices services();
+    // Where keys go out through the desktop portal, asks the desktop for them (it may ask the
+    // user) and waits at most `timeoutSeconds` for the answer; false unless they may be sent.
+    bool awaitKeyboardAccess(double timeoutSeconds);
 
 private:
     DesktopSession() = default;

@@ -21,6 +21,8 @@ constexpr std::string_view usage = "fill [--form] [--ocr] --data APPDATA.json";
 constexpr std::chrono::milliseconds clipboardHandOverTimeout{2000};
 // A fill waits at most for OCR and the paste fallback; this only guards against a hung target.
 constexpr double fillTimeoutSeconds = 30;
+// A person answering the desktop's question about remote interaction.
+constexpr double keyboardAccessTimeoutSeconds = 60;
 
 struct FillArguments {
     bool form = false;
@@ -113,6 +115,12 @@ int fillCommand(const Arguments& args, Io& io) {
     const auto session = DesktopSession::open(io.err);
     if (!session) {
         return exitUnavailable;
+    }
+    // Where the desktop portal types the paste, the desktop may ask the user first (GNOME asks
+    // for every new session); refused, direct writes still work and a paste is not sent.
+    if (!session->awaitKeyboardAccess(keyboardAccessTimeoutSeconds)) {
+        io.err << "penwright-cli: the desktop did not allow remote interaction: fields that "
+                  "take no direct write (browsers) cannot be filled\n";
     }
     AutofillEngine engine(session->services(), std::weak_ptr<OwnWriteMarking>());
     FillSources sources{data->profiles, data->activeProfileID, data->clipboard,

@@ -47,6 +47,10 @@ Task<PasteResult> PasteboardInsertionService::paste(std::string value, Element t
 Task<PasteResult> PasteboardInsertionService::Session::paste(std::string value, Element target,
                                                              ProcessId targetProcess) {
     PasteboardInsertionService& service = service_;
+    // No key can go out (the desktop did not allow ours): the clipboard stays untouched.
+    if (service.keyboard_.access() != KeyboardAccess::granted) {
+        co_return PasteResult::failed;
+    }
     const bool focused = co_await service.awaitFocus(target, targetProcess);
     if (!focused) {
         co_return PasteResult::notFocused;

@@ -3,6 +3,8 @@
 #include "model/RetentionPolicy.hpp"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace penwright {
 
@@ -19,6 +21,9 @@ struct AppSettings {
     bool showDockIcon = true;
     std::int64_t historyLimit = 500;
     bool isPaused = false;
+    // The desktop portal's token for restoring the keyboard session the user allowed, where the
+    // portal keeps such grants; absent elsewhere.
+    std::optional<std::string> remoteDesktopRestoreToken;
 
     friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };

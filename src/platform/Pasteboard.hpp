@@ -71,10 +71,26 @@ public:
     }
 };
 
+// Whether the desktop lets a keyboard of ours type. Most keyboards need no one's leave; a
+// desktop portal asks the user first.
+enum class KeyboardAccess { granted, notRequested, requesting, refused };
+
 // Synthetic keyboard input.
 class KeyboardSynthesizing {
 public:
     virtual ~KeyboardSynthesizing() = default;
+
+    virtual KeyboardAccess access() const { return KeyboardAccess::granted; }
+    // Asks the desktop for access unless it is granted or being asked for; `restoreToken`, from
+    // an earlier grant, lets a desktop that keeps grants give it again without asking.
+    virtual void requestAccess(std::optional<std::string> /*restoreToken*/) {}
+    // Given with a grant the desktop keeps for later sessions; absent otherwise.
+    virtual std::optional<std::string> restoreToken() const { return std::nullopt; }
+    // Calls `handler` from the main loop after access() or restoreToken() changed; nullptr where
+    // they never change.
+    virtual std::unique_ptr<Subscription> observeAccess(std::function<void()> /*handler*/) {
+        return nullptr;
+    }
 
     // Posts the paste shortcut to the focused application; false when it could not be posted.
     virtual bool postPasteShortcut() = 0;

@@ -21,7 +21,7 @@ inline SessionFacts gnomeSession() {
             .compositor = CompositorFamily::mutter,
             .desktopName = "GNOME",
             .xwayland = true,
-            .remoteDesktopPortal = 2};
+            .remoteDesktopPortal = 1};
 }
 
 } // namespace penwright::test_support

@@ -204,7 +204,7 @@ TEST_F(SecurityContentTest, ShowsWhatWorksOnThisDesktop) {
     };
     const SessionCase cases[] = {
         {"sway", test_support::swaySession(), "Works", "Works", "bindsym"},
-        {"GNOME", test_support::gnomeSession(), "Limited", "Limited",
+        {"GNOME", test_support::gnomeSession(), "Works", "Limited",
          "Settings \u2192 Keyboard \u2192 Keyboard Shortcuts \u2192 Custom Shortcuts"},
     };
     for (const SessionCase& c : cases) {

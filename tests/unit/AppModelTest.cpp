@@ -1,6 +1,7 @@
 #include "app/AppModel.hpp"
 
 #include "StoreTestSupport.hpp"
+#include "app/CapabilityReport.hpp"
 #include "platform/sim/SimKeyring.hpp"
 #include "support/Printers.hpp"
 #include "support/SampleSessions.hpp"
@@ -525,6 +526,61 @@ TEST_F(AppModelTest, OffersToAddTheShortcutOnlyWhereNothingElseGivesOne) {
         EXPECT_EQ(m.session().customShortcut, c.offered || c.facts.customShortcut);
         EXPECT_FALSE(m.canAddDesktopShortcut()) << "offered once";
     }
+}
+
+TEST_F(AppModelTest, TheDesktopIsAskedOnceForTheKeyboardAndAKeptGrantIsSavedForTheNextStart) {
+    session = test_support::gnomeSession();
+    desktop.keyboardNeedsAccess = true;
+    desktop.nextRestoreToken = "grant-1";
+    AppModel& fresh = makeModel();
+    fresh.start();
+    advance(1);
+    EXPECT_TRUE(desktop.keyboardAccessRequests.empty()) << "not before onboarding said why";
+    EXPECT_EQ(capabilityReport(fresh.session())[1].support, Support::limited);
+
+    AppModel& m = onboardedModel();
+    EXPECT_EQ(m.session().portalKeyboard, KeyboardAccess::requesting);
+    advance(1);
+    ASSERT_EQ(desktop.keyboardAccessRequests.size(), 1u);
+    EXPECT_FALSE(desktop.keyboardAccessRequests[0].has_value());
+    EXPECT_EQ(m.session().portalKeyboard, KeyboardAccess::granted);
+    EXPECT_EQ(capabilityReport(m.session())[1].support, Support::works);
+    EXPECT_EQ(savedData().settings.remoteDesktopRestoreToken,
+              std::optional<std::string>("grant-1"));
+
+    // Pausing and resuming keeps the session: nobody is asked again.
+    m.setPaused(true);
+    m.setPaused(false);
+    advance(1);
+    EXPECT_EQ(desktop.keyboardAccessRequests.size(), 1u);
+
+    // The next start hands the kept grant back to the desktop.
+    m.stop();
+    model.reset();
+    desktop.endKeyboardSession();
+    desktop.nextRestoreToken = "grant-2";
+    AppModel& again = makeModel();
+    again.start();
+    advance(1);
+    ASSERT_EQ(desktop.keyboardAccessRequests.size(), 2u);
+    EXPECT_EQ(desktop.keyboardAccessRequests[1], std::optional<std::string>("grant-1"));
+    EXPECT_EQ(savedData().settings.remoteDesktopRestoreToken, std::optional<std::string>("grant-2"))
+        << "each grant brings the token for the next";
+}
+
+TEST_F(AppModelTest, ARefusedKeyboardLeavesDirectFillsAndSaysWhy) {
+    session = test_support::gnomeSession();
+    desktop.keyboardNeedsAccess = true;
+    desktop.keyboardAccessAnswer = KeyboardAccess::refused;
+    AppModel& m = onboardedModel();
+    advance(1);
+    EXPECT_EQ(m.session().portalKeyboard, KeyboardAccess::refused);
+    const CapabilityReport report = capabilityReport(m.session());
+    EXPECT_EQ(report[0].support, Support::works);
+    EXPECT_EQ(report[1].support, Support::unavailable);
+    EXPECT_EQ(report[1].remedy, Remedy::allowRemoteInteraction);
+    EXPECT_FALSE(desktop.postPasteShortcut()) << "no key goes out unallowed";
+    EXPECT_FALSE(savedData().settings.remoteDesktopRestoreToken.has_value());
 }
 
 TEST_F(AppModelTest, SmartPasteOpensOnlyAfterOnboardingAndNotWhilePaused) {

@@ -34,12 +34,14 @@ SessionFacts sway(bool xwayland) {
             .virtualKeyboard = true};
 }
 
+// KWin 5.27 as measured: data-control, the RemoteDesktop portal, no virtual keyboard.
 SessionFacts kwin(bool globalShortcutsPortal, bool xwayland) {
     SessionFacts facts{.kind = SessionKind::wayland,
                        .compositor = CompositorFamily::kwin,
                        .desktopName = "KDE",
                        .xwayland = xwayland,
-                       .remoteDesktopPortal = 2};
+                       .dataControl = true,
+                       .remoteDesktopPortal = 1};
     if (globalShortcutsPortal) {
         facts.globalShortcutsPortal = 1;
     }
@@ -53,7 +55,12 @@ SessionFacts gnome() {
             .compositor = CompositorFamily::mutter,
             .desktopName = "GNOME",
             .xwayland = true,
-            .remoteDesktopPortal = 2};
+            .remoteDesktopPortal = 1};
+}
+
+SessionFacts allowed(SessionFacts facts, KeyboardAccess access) {
+    facts.portalKeyboard = access;
+    return facts;
 }
 
 template <class Edit>
@@ -96,43 +103,67 @@ TEST(CapabilityReport, DecidesEachFeatureFromTheSession) {
          Remedy::bindInSwayConfig},
         {"wlroots without data-control, with XWayland",
          with(sway(true), [](SessionFacts& f) { f.dataControl = false; }),
-         {W, L, W, L, U, U, L},
+         {W, L, L, L, U, U, L},
          Remedy::chooseX11Session,
          Remedy::chooseX11Session,
          Remedy::bindInSwayConfig},
         {"wlroots without a virtual keyboard or XWayland",
          with(sway(false), [](SessionFacts& f) { f.virtualKeyboard = false; }),
-         {W, U, W, W, U, U, L},
+         {W, U, L, W, U, U, L},
          Remedy::chooseX11Session,
          Remedy::none,
          Remedy::bindInSwayConfig},
-        {"KWin with the GlobalShortcuts portal",
+        {"KWin with the GlobalShortcuts portal, remote interaction not allowed yet",
          kwin(true, true),
-         {W, L, W, L, W, U, L},
-         Remedy::chooseX11Session,
-         Remedy::chooseX11Session,
+         {W, L, L, W, W, U, L},
+         Remedy::allowRemoteInteraction,
+         Remedy::none,
+         Remedy::none},
+        {"KWin with remote interaction allowed",
+         allowed(kwin(true, true), KeyboardAccess::granted),
+         {W, W, W, W, W, U, L},
+         Remedy::none,
+         Remedy::none,
          Remedy::none},
         {"KWin without the GlobalShortcuts portal or XWayland",
          kwin(false, false),
-         {W, U, W, U, U, U, L},
-         Remedy::chooseX11Session,
-         Remedy::chooseX11Session,
+         {W, L, L, W, U, U, L},
+         Remedy::allowRemoteInteraction,
+         Remedy::none,
          Remedy::bindInKdeSettings},
-        {"GNOME",
-         gnome(),
-         {W, L, W, L, U, U, L},
+        {"GNOME while the desktop asks",
+         allowed(gnome(), KeyboardAccess::requesting),
+         {W, L, L, W, U, U, L},
+         Remedy::allowRemoteInteraction,
+         Remedy::none,
+         Remedy::bindInGnomeSettings},
+        {"GNOME with remote interaction allowed",
+         allowed(gnome(), KeyboardAccess::granted),
+         {W, W, W, W, U, U, L},
+         Remedy::none,
+         Remedy::none,
+         Remedy::bindInGnomeSettings},
+        {"GNOME with remote interaction declined",
+         allowed(gnome(), KeyboardAccess::refused),
+         {W, U, L, W, U, U, L},
+         Remedy::allowRemoteInteraction,
+         Remedy::none,
+         Remedy::bindInGnomeSettings},
+        {"GNOME without the RemoteDesktop portal",
+         with(gnome(), [](SessionFacts& f) { f.remoteDesktopPortal.reset(); }),
+         {W, L, L, W, U, U, L},
          Remedy::chooseX11Session,
-         Remedy::chooseX11Session,
+         Remedy::none,
          Remedy::bindInGnomeSettings},
         {"GNOME without the accessibility bus",
          with(gnome(), [](SessionFacts& f) { f.accessibilityBus = false; }),
-         {U, U, U, L, U, U, L},
+         {U, U, U, W, U, U, L},
          Remedy::enableAccessibility,
-         Remedy::chooseX11Session,
+         Remedy::none,
          Remedy::bindInGnomeSettings},
-        {"another compositor",
+        {"another compositor: its XWayland bridge follows X11 windows only",
          with(gnome(), [](SessionFacts& f) { f.compositor = CompositorFamily::other; }),
-         {W, L, W, L, U, U, L},
+         {W, L, L, L, U, U, L},
          Remedy::chooseX11Session,
          Remedy::chooseX11Session,
          Remedy::bindInDesktopSettings},
@@ -186,13 +217,31 @@ TEST(CapabilityReport, PortalsAreNamedWhereTheyDecideTheVerdict) {
     const std::string absent = capabilityReport(kwin(false, true))[4].reason;
     EXPECT_NE(offered.find("GlobalShortcuts"), std::string::npos) << offered;
     EXPECT_EQ(absent.find("GlobalShortcuts"), std::string::npos) << absent;
-    // Typing through the RemoteDesktop portal is not built: the paste says so where it is the
-    // only way to type.
+    // Where the RemoteDesktop portal is the only way to type, the paste names it.
     EXPECT_NE(capabilityReport(gnome())[1].reason.find("RemoteDesktop"), std::string::npos);
     EXPECT_EQ(
         capabilityReport(with(gnome(), [](SessionFacts& f) { f.remoteDesktopPortal.reset(); }))[1]
             .reason.find("RemoteDesktop"),
         std::string::npos);
+}
+
+TEST(CapabilityReport, ThePortalsQuestionIsDescribedAsThisDesktopAsksIt) {
+    // Version 1 keeps no grant: the question comes at every start.
+    const std::string everyStart = capabilityReport(gnome())[1].reason;
+    EXPECT_NE(everyStart.find("at every start"), std::string::npos) << everyStart;
+    const std::string kept =
+        capabilityReport(with(gnome(), [](SessionFacts& f) { f.remoteDesktopPortal = 2; }))[1]
+            .reason;
+    EXPECT_NE(kept.find("kept for later starts"), std::string::npos) << kept;
+    // Direct fills never depend on it, and the report says browsers are the ones that do.
+    for (const KeyboardAccess access : {KeyboardAccess::requesting, KeyboardAccess::refused}) {
+        const CapabilityReport report = capabilityReport(allowed(gnome(), access));
+        EXPECT_EQ(report[0].support, Support::works);
+        EXPECT_NE(report[1].reason.find("browsers cannot be filled"), std::string::npos)
+            << report[1].reason;
+        EXPECT_NE(report[2].reason.find("native GTK and Qt"), std::string::npos)
+            << report[2].reason;
+    }
 }
 
 TEST(SessionFacts, TheSessionLineNamesKindCompositorAndXWayland) {

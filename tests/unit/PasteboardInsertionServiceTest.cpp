@@ -289,6 +289,30 @@ TEST_F(PasteboardInsertionServiceTest, ShortcutFailureRestoresAtOnceWithoutWaiti
     EXPECT_EQ(field->text(), "");
 }
 
+TEST_F(PasteboardInsertionServiceTest, AKeyboardTheDesktopHasNotAllowedLeavesTheClipboardAlone) {
+    desktop.focus(field);
+    desktop.copy(userContent);
+    const std::int64_t before = desktop.changeCount();
+    desktop.keyboardNeedsAccess = true;
+    for (const KeyboardAccess access :
+         {KeyboardAccess::notRequested, KeyboardAccess::requesting, KeyboardAccess::refused}) {
+        result.reset();
+        if (access == KeyboardAccess::requesting) {
+            desktop.requestAccess(std::nullopt);
+        } else if (access == KeyboardAccess::refused) {
+            desktop.keyboardAccessAnswer = KeyboardAccess::refused;
+            desktop.scheduler().advance(desktop.keyboardAccessDelay);
+        }
+        ASSERT_EQ(desktop.access(), access);
+        startPaste("jane@example.com", field);
+        EXPECT_EQ(result, PasteResult::failed);
+    }
+    EXPECT_EQ(desktop.changeCount(), before) << "the user's content was never replaced";
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(desktop.pasteShortcutsPosted, 0);
+    EXPECT_EQ(field->text(), "");
+}
+
 TEST_F(PasteboardInsertionServiceTest, TargetThatDoesNotShowTheValueFailsButIsRestored) {
     struct Case {
         std::string name;

@@ -110,13 +110,12 @@ fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/penwright-wayland.XXXXXX")
 session_pid=""
+# shellcheck source=../support/end-session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/end-session.sh"
 cleanup() {
   # The session runs in a process group of its own: the command, the applications it started,
-  # sway, the bus daemons and the accessibility launcher all go with it.
-  if [[ -n "$session_pid" ]]; then
-    kill -TERM -- "-$session_pid" 2>/dev/null || true
-  fi
-  rm -rf "$scratch"
+  # sway, the bus daemons, the portals and the accessibility launcher all go with it.
+  end_session "$session_pid" "$scratch"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT

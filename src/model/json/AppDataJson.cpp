@@ -153,6 +153,10 @@ void writeSettings(Writer& w, const AppSettings& s) {
     w.Bool(s.launchAtLogin);
     writeKey(w, "maskSensitiveValues");
     w.Bool(s.maskSensitiveValues);
+    if (s.remoteDesktopRestoreToken) {
+        writeKey(w, "remoteDesktopRestoreToken");
+        writeString(w, *s.remoteDesktopRestoreToken);
+    }
     writeKey(w, "retention");
     writeString(w, rawValue(s.retention));
     writeKey(w, "showDockIcon");
@@ -303,6 +307,7 @@ AppSettings readSettings(const Value& o, const Path& path) {
     flag("showDockIcon", s.showDockIcon);
     s.historyLimit = readOptional(o, path, "historyLimit", readInteger).value_or(s.historyLimit);
     flag("isPaused", s.isPaused);
+    s.remoteDesktopRestoreToken = readOptional(o, path, "remoteDesktopRestoreToken", readString);
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/linux/PortalHotKey.hpp"
 
 #include "platform/linux/DesktopPortal.hpp"
+#include "platform/linux/PortalRequests.hpp"
 
 #include <gio/gio.h>
 #include <string_view>
@@ -10,68 +11,27 @@ namespace penwright::linux_platform {
 namespace {
 
 constexpr const char* shortcutsInterface = "org.freedesktop.portal.GlobalShortcuts";
-constexpr const char* requestInterface = "org.freedesktop.portal.Request";
-constexpr const char* sessionInterface = "org.freedesktop.portal.Session";
 constexpr const char* registryInterface = "org.freedesktop.host.portal.Registry";
 
-// Portal responses: 0 done, 1 the user cancelled, 2 anything else.
-constexpr guint32 responseDone = 0;
-constexpr guint32 responseCancelled = 1;
+constexpr guint32 responseDone = portalResponseDone;
+constexpr guint32 responseCancelled = portalResponseCancelled;
+constexpr const char* requestInterface = portalRequestInterface;
+constexpr const char* sessionInterface = portalSessionInterface;
+constexpr int callTimeoutMs = portalCallTimeoutMs;
 
-// Generous: a portal starting on demand answers its first request late.
-constexpr int callTimeoutMs = 25'000;
-
-// Where the portal puts the request `token` of the connection named `uniqueName`.
-std::string requestPath(std::string_view uniqueName, const std::string& token) {
-    std::string sender(uniqueName.starts_with(':') ? uniqueName.substr(1) : uniqueName);
-    for (char& c : sender) {
-        if (c == '.') {
-            c = '_';
-        }
-    }
-    return std::string(portalPath) + "/request/" + sender + "/" + token;
-}
-
-// The session a CreateSession response names: a string, though some portals send an object
-// path; null where there is none.
-const gchar* sessionHandleIn(GVariant* results) {
-    const gchar* handle = nullptr;
-    if (g_variant_lookup(results, "session_handle", "&s", &handle) ||
-        g_variant_lookup(results, "session_handle", "&o", &handle)) {
-        return handle;
-    }
-    return nullptr;
-}
-
-// A session asked for and then given up: closed as soon as the portal says it was made, by a
-// subscription that outlives the shortcut and ends itself.
-struct Orphan {
-    guint subscription = 0;
-};
-
-void closeWhenMade(GDBusConnection* bus, const gchar*, const gchar*, const gchar*, const gchar*,
-                   GVariant* parameters, gpointer data) {
-    if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) {
-        guint32 response = 2;
-        GVariant* results = nullptr;
-        g_variant_get(parameters, "(u@a{sv})", &response, &results);
-        const gchar* handle = sessionHandleIn(results);
-        if (response == responseDone && handle != nullptr) {
-            g_dbus_connection_call(bus, portalName, handle, sessionInterface, "Close", nullptr,
-                                   nullptr, G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, nullptr,
-                                   nullptr);
-        }
-        g_variant_unref(results);
-    }
-    g_dbus_connection_signal_unsubscribe(bus, static_cast<Orphan*>(data)->subscription);
-}
-
-void watchOrphan(GDBusConnection* bus, const std::string& requestPath) {
-    auto* orphan = new Orphan;
-    orphan->subscription = g_dbus_connection_signal_subscribe(
-        bus, portalName, requestInterface, "Response", requestPath.c_str(), nullptr,
-        G_DBUS_SIGNAL_FLAGS_NONE, closeWhenMade, orphan,
-        [](gpointer data) { delete static_cast<Orphan*>(data); });
+// Our one shortcut as the portal takes it: in BindShortcuts' list, and in CreateSession's
+// options too, where KDE Plasma 5.27 takes it (it binds nothing from BindShortcuts' list).
+GVariant* shortcutList() {
+    GVariantBuilder shortcut;
+    g_variant_builder_init(&shortcut, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&shortcut, "{sv}", "description",
+                          g_variant_new_string(PortalHotKey::description));
+    g_variant_builder_add(&shortcut, "{sv}", "preferred_trigger",
+                          g_variant_new_string(PortalHotKey::preferredTrigger));
+    GVariantBuilder shortcuts;
+    g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
+    g_variant_builder_add(&shortcuts, "(sa{sv})", PortalHotKey::shortcutId, &shortcut);
+    return g_variant_builder_end(&shortcuts);
 }
 
 } // namespace
@@ -185,28 +145,22 @@ struct PortalHotKey::State {
                               g_variant_new_string(token.c_str()));
         g_variant_builder_add(&options, "{sv}", "session_handle_token",
                               g_variant_new_string(token.c_str()));
-        request(Step::create, requestPath(g_dbus_connection_get_unique_name(bus), token),
+        g_variant_builder_add(&options, "{sv}", "shortcuts", shortcutList());
+        request(Step::create, portalRequestPath(g_dbus_connection_get_unique_name(bus), token),
                 "CreateSession", g_variant_new("(a{sv})", &options));
     }
 
     void bindShortcut() {
         phase = Phase::binding;
         const std::string token = nextToken();
-        GVariantBuilder shortcut;
-        g_variant_builder_init(&shortcut, G_VARIANT_TYPE("a{sv}"));
-        g_variant_builder_add(&shortcut, "{sv}", "description", g_variant_new_string(description));
-        g_variant_builder_add(&shortcut, "{sv}", "preferred_trigger",
-                              g_variant_new_string(preferredTrigger));
-        GVariantBuilder shortcuts;
-        g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
-        g_variant_builder_add(&shortcuts, "(sa{sv})", shortcutId, &shortcut);
         GVariantBuilder options;
         g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
         g_variant_builder_add(&options, "{sv}", "handle_token",
                               g_variant_new_string(token.c_str()));
-        request(Step::bind, requestPath(g_dbus_connection_get_unique_name(bus), token),
+        request(Step::bind, portalRequestPath(g_dbus_connection_get_unique_name(bus), token),
                 "BindShortcuts",
-                g_variant_new("(oa(sa{sv})sa{sv})", sessionPath.c_str(), &shortcuts, "", &options));
+                g_variant_new("(o@a(sa{sv})sa{sv})", sessionPath.c_str(), shortcutList(), "",
+                              &options));
     }
 
     // Only failures matter here: the answer comes as the request's Response. Every portal with
@@ -247,7 +201,7 @@ struct PortalHotKey::State {
     }
 
     void created(guint32 response, GVariant* results) {
-        const gchar* handle = sessionHandleIn(results);
+        const gchar* handle = portalSessionHandleIn(results);
         if (response != responseDone || handle == nullptr) {
             fail(response == responseCancelled ? declinedStatus : unavailableStatus);
             return;
@@ -259,16 +213,18 @@ struct PortalHotKey::State {
         activatedSubscription = g_dbus_connection_signal_subscribe(
             bus, portalName, shortcutsInterface, "Activated", portalPath, nullptr,
             G_DBUS_SIGNAL_FLAGS_NONE, activated, ticket(), dropTicket);
+        // A desktop that bound the shortcuts of CreateSession's options already lists ours
+        // (KDE Plasma 5.27, whose BindShortcuts opens its settings instead of binding): done.
+        if (keep(results)) {
+            phase = Phase::bound;
+            settle(Result{true, std::nullopt});
+            return;
+        }
         bindShortcut();
     }
 
-    void bound(guint32 response, GVariant* results) {
-        if (response != responseDone) {
-            fail(response == responseCancelled ? declinedStatus : unavailableStatus);
-            return;
-        }
-        // The desktop answers with the shortcuts it kept: ours missing means the user left
-        // it out.
+    // Whether the desktop's list of bound shortcuts in `results` holds ours; takes its trigger.
+    bool keep(GVariant* results) {
         GVariant* shortcuts =
             g_variant_lookup_value(results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"));
         bool kept = false;
@@ -289,6 +245,17 @@ struct PortalHotKey::State {
             }
             g_variant_unref(shortcuts);
         }
+        return kept;
+    }
+
+    void bound(guint32 response, GVariant* results) {
+        if (response != responseDone) {
+            fail(response == responseCancelled ? declinedStatus : unavailableStatus);
+            return;
+        }
+        // The desktop answers with the shortcuts it kept: ours missing means the user left
+        // it out.
+        const bool kept = keep(results);
         if (!kept) {
             fail(declinedStatus);
             return;
@@ -358,15 +325,13 @@ struct PortalHotKey::State {
         }
         // Watched by the orphan before our own watch ends: the answer cannot fall between.
         if (phase == Phase::creating && responseSubscription != 0) {
-            watchOrphan(bus, watchedPath);
+            closePortalSessionWhenMade(bus, watchedPath);
         }
         unsubscribe(responseSubscription);
         unsubscribe(closedSubscription);
         unsubscribe(activatedSubscription);
         if (!sessionPath.empty() && bus != nullptr) {
-            g_dbus_connection_call(bus, portalName, sessionPath.c_str(), sessionInterface, "Close",
-                                   nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr,
-                                   nullptr, nullptr);
+            closePortalSession(bus, sessionPath);
         }
         sessionPath.clear();
         trigger.clear();
@@ -389,16 +354,7 @@ PortalHotKey::PortalHotKey(GDBusConnection* bus, Scheduling& scheduler, std::str
 }
 
 std::unique_ptr<PortalHotKey> PortalHotKey::onSessionBus(Scheduling& scheduler, std::string appId) {
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (address == nullptr) {
-        return nullptr;
-    }
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-        address,
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    g_free(address);
+    GDBusConnection* bus = newSessionBusConnection();
     if (bus == nullptr) {
         return nullptr;
     }

@@ -1,6 +1,8 @@
 #include "platform/linux/SessionServices.hpp"
 
 #include "platform/linux/GlibScheduler.hpp"
+#include "platform/linux/PortalRemoteDesktop.hpp"
+#include "platform/linux/SessionDetection.hpp"
 #include "platform/linux/UnavailableServices.hpp"
 #include "platform/linux/WlrBackends.hpp"
 
@@ -75,6 +77,11 @@ SessionServices::SessionServices(SessionKind kind, std::unique_ptr<X11Connection
     accessibility_.setFrameCoordinates(AtspiAccessibility::FrameCoordinates::window);
     atspiWorkspace_ = std::make_unique<AtspiWorkspace>(scheduler);
     accessibility_.setFrontmostProcess([this] { return atspiWorkspace_->frontmostProcessId(); });
+    if (!wayland.keyboard) {
+        // GNOME and KDE: keys through the desktop portal, into native and XWayland windows
+        // alike, once the user allows it.
+        wayland.keyboard = PortalRemoteDesktop::onSessionBus(scheduler, sessionProbeTimeout);
+    }
     if (wayland.keyboard) {
         otherKeyboard_ = std::move(wayland.keyboard);
     } else if (x11_) {
@@ -85,7 +92,10 @@ SessionServices::SessionServices(SessionKind kind, std::unique_ptr<X11Connection
     if (wayland.pasteboard) {
         otherPasteboard_ = std::move(wayland.pasteboard);
     } else if (x11_) {
+        // GNOME bridges the Wayland clipboard to XWayland's both ways: copies made in native
+        // windows are seen there, and native windows paste what we own there.
         x11Pasteboard_ = std::make_unique<X11Pasteboard>(*x11_);
+        x11Pasteboard_->setBridgedToWayland(true);
     } else {
         otherPasteboard_ = std::make_unique<UnavailablePasteboard>();
     }

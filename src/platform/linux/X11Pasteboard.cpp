@@ -388,6 +388,9 @@ std::unique_ptr<Subscription> X11Pasteboard::observeChanges(std::function<void()
 }
 
 std::optional<std::vector<ProcessId>> X11Pasteboard::contentFetchers() {
+    if (bridged_) {
+        return std::nullopt;
+    }
     std::vector<ProcessId> processes;
     if (!owned_) {
         return processes;

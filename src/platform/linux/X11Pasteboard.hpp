@@ -57,8 +57,12 @@ public:
     void clear() override;
     bool setString(std::string_view text) override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
-    // The processes behind the windows that took our content (XRes tells a window's client).
+    // The processes behind the windows that took our content (XRes tells a window's client);
+    // absent on XWayland's display, where the compositor's bridge fetches for every native
+    // Wayland application.
     std::optional<std::vector<ProcessId>> contentFetchers() override;
+    // The display is XWayland's, beside native Wayland applications (a GNOME session).
+    void setBridgedToWayland(bool bridged) { bridged_ = bridged; }
     // Nothing where the server lacks XFixes: poll changeCount() there.
     std::unique_ptr<Subscription> observeChanges(std::function<void()> handler) override;
     // Events arrive in the server's order: an answer handled before a change's notification
@@ -121,6 +125,7 @@ private:
     Reply reply_;
     std::map<unsigned long, ProcessId> fetcherProcesses_; // a requestor window's client
     ObserverList changeObservers_;
+    bool bridged_ = false;
 };
 
 } // namespace penwright::linux_platform

@@ -419,7 +419,35 @@ void SimDesktop::fetchPasteboard(ProcessId pid) {
 
 // ---- keyboard ----
 
+KeyboardAccess SimDesktop::access() const {
+    return keyboardNeedsAccess ? keyboardAccess_ : KeyboardAccess::granted;
+}
+
+void SimDesktop::requestAccess(std::optional<std::string> restoreToken) {
+    if (!keyboardNeedsAccess || keyboardAccess_ == KeyboardAccess::granted ||
+        keyboardAccess_ == KeyboardAccess::requesting) {
+        return;
+    }
+    keyboardAccessRequests.push_back(restoreToken);
+    keyboardAccess_ = KeyboardAccess::requesting;
+    scheduler_.schedule(0, [this] { keyboardAccessObservers_.notify(); });
+    scheduler_.schedule(keyboardAccessDelay, [this] {
+        keyboardAccess_ = keyboardAccessAnswer;
+        if (keyboardAccess_ == KeyboardAccess::granted) {
+            restoreToken_ = nextRestoreToken;
+        }
+        keyboardAccessObservers_.notify();
+    });
+}
+
+std::unique_ptr<Subscription> SimDesktop::observeAccess(std::function<void()> handler) {
+    return keyboardAccessObservers_.add(std::move(handler));
+}
+
 bool SimDesktop::postPasteShortcut() {
+    if (access() != KeyboardAccess::granted) {
+        return false;
+    }
     if (shortcutFails) {
         return false;
     }

@@ -135,6 +135,21 @@ public:
     // ---- KeyboardSynthesizing ----
     bool postPasteShortcut() override;
     bool postClearShortcut() override;
+    // A keyboard the desktop must allow first, as a portal's: until allowed no key goes out.
+    // A request is answered `keyboardAccessDelay` later with `keyboardAccessAnswer`, and a
+    // grant brings `nextRestoreToken`.
+    bool keyboardNeedsAccess = false;
+    KeyboardAccess keyboardAccessAnswer = KeyboardAccess::granted;
+    double keyboardAccessDelay = 0.5;
+    std::optional<std::string> nextRestoreToken;
+    // The restore token each request carried.
+    std::vector<std::optional<std::string>> keyboardAccessRequests;
+    // The session ends with the program that held it.
+    void endKeyboardSession() { keyboardAccess_ = KeyboardAccess::notRequested; }
+    KeyboardAccess access() const override;
+    void requestAccess(std::optional<std::string> restoreToken) override;
+    std::optional<std::string> restoreToken() const override { return restoreToken_; }
+    std::unique_ptr<Subscription> observeAccess(std::function<void()> handler) override;
 
     // ---- ScreenCapturing, TextRecognizing ----
     void shareableDisplays(std::function<void(std::optional<std::vector<Display>>)> done) override;
@@ -163,6 +178,9 @@ private:
     bool lastReadUnanswered_ = false;
     std::vector<ProcessId> fetchers_; // of the core's last write
     ObserverList pasteboardObservers_;
+    KeyboardAccess keyboardAccess_ = KeyboardAccess::notRequested;
+    std::optional<std::string> restoreToken_;
+    ObserverList keyboardAccessObservers_;
 
     std::shared_ptr<std::map<int, Observer>> observers_;
     int nextObserverId_ = 1;

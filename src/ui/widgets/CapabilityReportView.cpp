@@ -59,7 +59,8 @@ CapabilityReportView::CapabilityReportView(ModelSignals& signals, QWidget* paren
     outer->setContentsMargins(0, 0, 0, 0);
     rebuild();
     connect(&signals_, &ModelSignals::changed, this, [this](ModelChange change) {
-        if (change == ModelChange::hotKeyAvailable) {
+        // The shortcut, and the desktop allowing our keyboard, change while Penwright runs.
+        if (change == ModelChange::hotKeyAvailable || change == ModelChange::permissions) {
             rebuild();
         }
     });

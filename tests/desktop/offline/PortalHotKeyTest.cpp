@@ -95,6 +95,7 @@ TEST_F(PortalHotKeyTest, BindsSuperShiftVAndHearsOnlyItsOwnActivations) {
     EXPECT_TRUE(result.success);
     EXPECT_FALSE(result.error.has_value());
     const std::vector<std::string> expected{std::string("register ") + appId, "create",
+                                            "offer smart-paste LOGO+SHIFT+v",
                                             "bind smart-paste LOGO+SHIFT+v Open Smart Paste"};
     EXPECT_EQ(portal->lines(), expected) << "the application id goes first, then one session";
     EXPECT_EQ(hotKey->triggerDescription(), "Super+Shift+V");
@@ -148,6 +149,20 @@ TEST_F(PortalHotKeyTest, EveryRefusalSettlesAsAFailureAndLeavesNothingBound) {
         scheduler.runUntil([] { return false; }, 0.05);
         EXPECT_EQ(presses, 0);
     }
+}
+
+TEST_F(PortalHotKeyTest, ADesktopThatBindsWhatTheSessionOffersIsNotAskedToBindAgain) {
+    // KDE Plasma 5.27: only the shortcuts of CreateSession's options are bound, and its
+    // BindShortcuts opens the desktop's settings instead.
+    start("kde");
+    const auto result = registerAndWait();
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(hotKey->triggerDescription(), "Super+Shift+V");
+    const std::vector<std::string> expected{std::string("register ") + appId, "create",
+                                            "offer smart-paste LOGO+SHIFT+v"};
+    EXPECT_EQ(portal->lines(), expected);
+    tell("activate smart-paste");
+    EXPECT_TRUE(scheduler.runUntil([&] { return presses > 0; }, waitSeconds));
 }
 
 TEST_F(PortalHotKeyTest, APortalWithoutTheApplicationRegistryStillBinds) {

@@ -9,6 +9,8 @@ MODE says how the portal answers:
   refuse        the session cannot be created (response 2)
   error         CreateSession fails with a D-Bus error
   no-registry   accept, but the host application registry is unknown to this portal
+  kde           as KDE Plasma 5.27: binds the shortcuts of CreateSession's options and lists
+                them in its response; BindShortcuts binds nothing of its list
 
 Prints "ready" once it owns its name, then a line per event: "register APP_ID", "create",
 "bind ID TRIGGER DESCRIPTION", "close". Reads commands on stdin: "activate ID" (Activated for
@@ -118,6 +120,9 @@ def portal_call(connection, sender, path, interface, method, parameters, invocat
             invocation.return_dbus_error("org.freedesktop.portal.Error.Failed", "scripted failure")
             return
         options = parameters.unpack()[0]
+        offered = options.get("shortcuts", [])
+        for shortcut_id, properties in offered:
+            say(f"offer {shortcut_id} {properties.get('preferred_trigger', '-')}")
         handle = request_path(sender, options)
         invocation.return_value(GLib.Variant("(o)", (handle,)))
         if mode == "refuse":
@@ -128,7 +133,10 @@ def portal_call(connection, sender, path, interface, method, parameters, invocat
         session["registration"] = bus.register_object(
             session["path"], INTERFACES[SESSION], session_call, None, None
         )
-        respond_later(handle, sender, 0, {"session_handle": GLib.Variant("s", session["path"])})
+        results = {"session_handle": GLib.Variant("s", session["path"])}
+        if mode == "kde":
+            results["shortcuts"] = GLib.Variant("a(sa{sv})", described(offered))
+        respond_later(handle, sender, 0, results)
     elif method == "BindShortcuts":
         session_path, shortcuts, _parent, options = parameters.unpack()
         for shortcut_id, properties in shortcuts:
@@ -141,15 +149,18 @@ def portal_call(connection, sender, path, interface, method, parameters, invocat
         if mode == "decline":
             respond_later(handle, sender, 1, {})
             return
-        kept = [] if mode == "leave-out" else shortcuts
-        answer = [
-            (shortcut_id, {"description": GLib.Variant("s", properties.get("description", "")),
-                           "trigger_description": GLib.Variant("s", "Super+Shift+V")})
-            for shortcut_id, properties in kept
-        ]
+        kept = [] if mode in ("leave-out", "kde") else shortcuts
         respond_later(
-            handle, sender, 0, {"shortcuts": GLib.Variant("a(sa{sv})", answer)}
+            handle, sender, 0, {"shortcuts": GLib.Variant("a(sa{sv})", described(kept))}
         )
+
+
+def described(shortcuts):
+    return [
+        (shortcut_id, {"description": GLib.Variant("s", properties.get("description", "")),
+                       "trigger_description": GLib.Variant("s", "Super+Shift+V")})
+        for shortcut_id, properties in shortcuts
+    ]
 
 
 def command(channel, condition):

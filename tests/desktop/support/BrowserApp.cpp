@@ -78,7 +78,7 @@ std::string readText(const std::filesystem::path& file) {
 }
 
 std::vector<std::string> commandLine(Browser browser, const std::filesystem::path& profile,
-                                     const std::string& url) {
+                                     const std::string& url, bool wayland) {
     if (browser == Browser::firefox) {
         std::ofstream(profile / "user.js") << firefoxPreferences;
         return {"/usr/lib/firefox-esr/firefox-esr",
@@ -106,6 +106,9 @@ std::vector<std::string> commandLine(Browser browser, const std::filesystem::pat
     if (geteuid() == 0) {
         arguments.insert(arguments.begin() + 1, "--no-sandbox");
     }
+    if (wayland) {
+        arguments.insert(arguments.begin() + 1, "--ozone-platform=wayland");
+    }
     return arguments;
 }
 
@@ -129,7 +132,9 @@ std::unique_ptr<BrowserApp> BrowserApp::launch(Browser browser, PageServer& serv
     }
     const std::filesystem::path profile = pattern;
     const std::filesystem::path log = profile / "browser.log";
-    const auto arguments = commandLine(browser, profile, server.url(page));
+    // Without an X display to show it on, the browser is a native Wayland client.
+    const bool wayland = display == nullptr;
+    const auto arguments = commandLine(browser, profile, server.url(page), wayland);
 
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
@@ -137,6 +142,9 @@ std::unique_ptr<BrowserApp> BrowserApp::launch(Browser browser, PageServer& serv
     }
     argv.push_back(nullptr);
     std::vector<std::string> added{"GNOME_ACCESSIBILITY=1", "MOZ_CRASHREPORTER_DISABLE=1"};
+    if (wayland) {
+        added.emplace_back("MOZ_ENABLE_WAYLAND=1");
+    }
     std::vector<char*> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         variables.push_back(*variable);
@@ -171,6 +179,9 @@ std::unique_ptr<BrowserApp> BrowserApp::launch(Browser browser, PageServer& serv
 
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     const bool loaded = server.waitForLoad(loadsBefore, 60);
+    if (loaded && wayland) {
+        return app; // no X window to wait for: the page answering is enough
+    }
     while (loaded && app->windowId_ == 0 && Clock::now() < deadline) {
         app->windowId_ = shownWindowOf(display, pid);
         if (app->windowId_ == 0) {

@@ -35,7 +35,8 @@ struct ExpectedKind {
 class BrowserApp {
 public:
     // Starts the browser on `page` and waits (at most 60 s) until the page has loaded and the
-    // browser's window is shown; throws on failure.
+    // browser's window is shown; throws on failure. Without a `display`, the browser runs as a
+    // native Wayland client and the page answering is all that is waited for.
     static std::unique_ptr<BrowserApp> launch(Browser browser, PageServer& server,
                                               const std::string& page, ::Display* display);
     ~BrowserApp();
