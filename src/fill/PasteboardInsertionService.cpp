@@ -69,6 +69,14 @@ Task<PasteResult> PasteboardInsertionService::Session::paste(std::string value, 
     if (auto monitor = service.monitor_.lock()) {
         monitor->markOwnWrite(service.pasteboard_.changeCount(), value);
     }
+    // A bridged clipboard hands the value on a moment later: a key before that would paste
+    // what was there before.
+    for (int poll = 0; !service.pasteboard_.writeSettled(); ++poll) {
+        if (poll >= settlePolls) {
+            co_return PasteResult::failed;
+        }
+        co_await sleepFor(service.scheduler_, pollSeconds);
+    }
     // Focus read afresh right before the key: it goes wherever focus is now.
     if (!service.hasFocus(target, targetProcess)) {
         co_return PasteResult::notFocused;

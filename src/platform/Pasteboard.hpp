@@ -59,6 +59,11 @@ public:
     // platform orders answers and changes; absent elsewhere (compare changeCount() afterwards).
     virtual std::optional<std::int64_t> changeCountAtLastAnswer() { return std::nullopt; }
 
+    // Whether what this process last wrote has reached every application: false while a bridge
+    // between two clipboards (XWayland's and the Wayland compositor's) has yet to take it, when
+    // a paste would still bring the content from before. True where there is no such bridge.
+    virtual bool writeSettled() { return true; }
+
     // Whether the last string() or data() got no answer from the clipboard's owner in time
     // (a busy or hung application): its content is unknown, not empty.
     virtual bool lastReadUnanswered() { return false; }

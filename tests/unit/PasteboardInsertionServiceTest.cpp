@@ -289,6 +289,35 @@ TEST_F(PasteboardInsertionServiceTest, ShortcutFailureRestoresAtOnceWithoutWaiti
     EXPECT_EQ(field->text(), "");
 }
 
+// GNOME's bridge from XWayland's clipboard to the native one takes a moment: a key sent before
+// it took the value would paste the user's content (or the form's previous value) instead.
+TEST_F(PasteboardInsertionServiceTest, ABridgedClipboardIsPastedFromOnlyOnceItTookTheValue) {
+    desktop.fetchersUnknown = true; // nobody can tell who reads through the bridge
+    desktop.bridgeDelay = 0.05;
+    desktop.focus(field);
+    desktop.copy(userContent);
+    {
+        PasteboardInsertionService::Session session(service);
+        std::optional<PasteResult> first;
+        std::optional<PasteResult> second;
+        scope->spawn<PasteResult>(session.paste("jane@example.com", field, 42),
+                                  [&](PasteResult pasted) { first = pasted; });
+        desktop.scheduler().advance(0.04);
+        EXPECT_EQ(desktop.pasteShortcutsPosted, 0) << "no key before the bridge took the value";
+        runOut();
+        EXPECT_EQ(first, PasteResult::pasted);
+        EXPECT_EQ(field->text(), "jane@example.com");
+
+        // The next value of the same run waits again, or the first would be pasted twice.
+        scope->spawn<PasteResult>(session.paste("Acme Tools", otherField, 42),
+                                  [&](PasteResult pasted) { second = pasted; });
+        runOut();
+        EXPECT_EQ(second, PasteResult::pasted);
+        EXPECT_EQ(otherField->text(), "Acme Tools");
+    }
+    EXPECT_EQ(desktop.items(), userContent);
+}
+
 TEST_F(PasteboardInsertionServiceTest, AKeyboardTheDesktopHasNotAllowedLeavesTheClipboardAlone) {
     desktop.focus(field);
     desktop.copy(userContent);

@@ -202,6 +202,7 @@ protected:
 TEST_P(PortalBrowser, ASingleFieldIsPastedAndTheUsersClipboardPutBack) {
     const std::string previous = "The user's own copy, 14:05";
     copyElsewhere(previous);
+    ASSERT_TRUE(runUntil([&] { return !captured.empty(); })) << "the user's copy was not seen";
     captured.clear();
     const PageField& field = blankFields[0];
     ASSERT_TRUE(focusField(field.id));

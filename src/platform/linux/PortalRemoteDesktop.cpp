@@ -4,6 +4,7 @@
 #include "platform/linux/DesktopPortal.hpp"
 #include "platform/linux/PortalRequests.hpp"
 
+#include <deque>
 #include <gio/gio.h>
 #include <initializer_list>
 #include <utility>
@@ -57,6 +58,8 @@ struct PortalRemoteDesktop::State {
     std::string watchedPath;
     bool creating = false; // CreateSession asked, not answered
     guint closedSubscription = 0;
+    // Key events (keysym, pressed) not answered yet; the first one is on its way.
+    std::deque<std::pair<gint32, guint32>> keyEvents;
     ObserverList observers;
     ScopedTimer pendingNotice;
 
@@ -238,6 +241,7 @@ struct PortalRemoteDesktop::State {
         creating = false;
         unsubscribe(responseSubscription);
         unsubscribe(closedSubscription);
+        keyEvents.clear(); // the session they were for ends
         if (!sessionPath.empty() && bus != nullptr) {
             closePortalSession(bus, sessionPath);
         }
@@ -270,14 +274,42 @@ struct PortalRemoteDesktop::State {
         return !g_dbus_connection_is_closed(bus);
     }
 
-    // No answer is awaited: calls on one connection arrive in order.
+    // One key event at a time, each sent once the portal answered the one before: the portal
+    // handles its calls on a pool of threads, so keys sent together can reach the compositor
+    // out of order (a release before its press leaves the key held and repeating).
     void notifyKey(gint32 keysym, guint32 pressed) {
+        keyEvents.push_back({keysym, pressed});
+        if (keyEvents.size() == 1) {
+            sendKeyEvent();
+        }
+    }
+
+    void sendKeyEvent() {
+        const auto [keysym, pressed] = keyEvents.front();
         g_dbus_connection_call(
             bus, portalName, portalPath, remoteDesktopInterface, "NotifyKeyboardKeysym",
             g_variant_new("(o@a{sv}iu)", sessionPath.c_str(),
                           g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0), keysym, pressed),
-            nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, portalCallTimeoutMs, nullptr, nullptr,
-            nullptr);
+            nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, portalCallTimeoutMs, nullptr, keySent,
+            new Ticket{self, attempt});
+    }
+
+    static void keySent(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Ticket> ticket(static_cast<Ticket*>(data));
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        g_clear_error(&error);
+        if (reply != nullptr) {
+            g_variant_unref(reply);
+        }
+        auto state = current(*ticket);
+        if (!state || state->keyEvents.empty()) {
+            return;
+        }
+        state->keyEvents.pop_front();
+        if (!state->keyEvents.empty()) {
+            state->sendKeyEvent();
+        }
     }
 
     void unsubscribe(guint& subscription) {

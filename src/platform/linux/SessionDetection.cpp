@@ -20,7 +20,12 @@ SessionFacts detectSession(const EnvironmentMap& environment, GDBusConnection* s
             applyCompositorGlobals(facts, *globals);
         }
     }
-    const SessionBusOffers offers = probeSessionBus(sessionBus, wayland, timeout);
+    SessionBusOffers offers = probeSessionBus(sessionBus, wayland, timeout);
+    if (offers.portalTimedOut) {
+        const SessionBusOffers again = probeSessionBus(sessionBus, wayland, portalStartTimeout);
+        offers.globalShortcutsPortal = again.globalShortcutsPortal;
+        offers.remoteDesktopPortal = again.remoteDesktopPortal;
+    }
     facts.globalShortcutsPortal = offers.globalShortcutsPortal;
     facts.remoteDesktopPortal = offers.remoteDesktopPortal;
     facts.accessibilityBus = offers.accessibilityBus;

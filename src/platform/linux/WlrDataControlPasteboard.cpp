@@ -51,8 +51,12 @@ WlrDataControlPasteboard::create(WaylandConnection& connection,
     }
     std::unique_ptr<WlrDataControlPasteboard> pasteboard(
         new WlrDataControlPasteboard(connection, manager, requestTimeout, transferTimeout));
-    // The compositor announces the current selection on binding: known before any read.
-    connection.roundtrip(requestTimeout);
+    // The compositor announces the current selection on binding: known before any read. KWin
+    // announces nothing while the clipboard is empty: once the round trip is back, whatever
+    // comes next is a change, or the first copy would be taken for the announcement.
+    if (connection.roundtrip(requestTimeout)) {
+        pasteboard->announced_ = true;
+    }
     return pasteboard;
 }
 

@@ -387,6 +387,11 @@ std::unique_ptr<Subscription> X11Pasteboard::observeChanges(std::function<void()
     return changeObservers_.add(std::move(handler));
 }
 
+bool X11Pasteboard::writeSettled() {
+    // The request arrives as an event the main loop hands to the server between two polls.
+    return !bridged_ || !owned_ || server_.targetsAsked();
+}
+
 std::optional<std::vector<ProcessId>> X11Pasteboard::contentFetchers() {
     if (bridged_) {
         return std::nullopt;

@@ -63,6 +63,9 @@ public:
     std::optional<std::vector<ProcessId>> contentFetchers() override;
     // The display is XWayland's, beside native Wayland applications (a GNOME session).
     void setBridgedToWayland(bool bridged) { bridged_ = bridged; }
+    // Bridged: the compositor asks our list of targets before it offers the content to native
+    // applications; until then they would paste what was there before.
+    bool writeSettled() override;
     // Nothing where the server lacks XFixes: poll changeCount() there.
     std::unique_ptr<Subscription> observeChanges(std::function<void()> handler) override;
     // Events arrive in the server's order: an answer handled before a change's notification

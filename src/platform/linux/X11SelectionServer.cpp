@@ -26,11 +26,13 @@ void X11SelectionServer::serve(Content content, unsigned long time) {
     content_ = std::move(content);
     time_ = time;
     fetchedBy_.clear();
+    targetsAsked_ = false;
 }
 
 void X11SelectionServer::drop() {
     content_.clear();
     fetchedBy_.clear();
+    targetsAsked_ = false;
 }
 
 std::size_t X11SelectionServer::chunkSize() const {
@@ -97,6 +99,9 @@ void X11SelectionServer::answer(const XEvent& event) {
     XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
     const bool metadataOnly = request.target == connection_.atom("TARGETS") ||
                               request.target == connection_.atom("TIMESTAMP");
+    if (reply.property != None && request.target == connection_.atom("TARGETS")) {
+        targetsAsked_ = true;
+    }
     if (reply.property != None && !metadataOnly &&
         std::find(fetchedBy_.begin(), fetchedBy_.end(), request.requestor) == fetchedBy_.end()) {
         fetchedBy_.push_back(request.requestor);

@@ -46,6 +46,8 @@ public:
     // The windows that were given a type of the content now served (not only its list of
     // targets), in the order they asked.
     const std::vector<unsigned long>& fetchedBy() const { return fetchedBy_; }
+    // Whether another client has asked for the list of targets of the content now served.
+    bool targetsAsked() const { return targetsAsked_; }
 
 private:
     struct Transfer {
@@ -74,6 +76,7 @@ private:
     unsigned long time_ = 0;
     std::list<Transfer> transfers_;
     std::vector<unsigned long> fetchedBy_;
+    bool targetsAsked_ = false;
 };
 
 } // namespace penwright::linux_platform

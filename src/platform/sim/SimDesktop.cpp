@@ -84,6 +84,7 @@ void SimDesktop::copy(std::vector<PasteboardItem> items) {
     fetchers_.clear();
     coreOwns_ = false;
     pasteboard_ = std::move(items);
+    bridged_ = pasteboard_;
     ++changeCount_;
     if (reportsPasteboardChanges) {
         pasteboardObservers_.notify();
@@ -380,6 +381,7 @@ void SimDesktop::clear() {
     pasteboard_.clear();
     ++changeCount_;
     ++writeCount;
+    bridgeLater();
     pasteboardObservers_.notify();
 }
 
@@ -390,6 +392,7 @@ bool SimDesktop::setString(std::string_view text) {
     ++changeCount_;
     pasteboard_ = {PasteboardItem{{{std::string(pasteboard_type::plainText),
                                     std::vector<std::uint8_t>(text.begin(), text.end())}}}};
+    bridgeLater();
     pasteboardObservers_.notify();
     return true;
 }
@@ -400,8 +403,35 @@ bool SimDesktop::writeItems(const std::vector<PasteboardItem>& items) {
     ++writeCount;
     ++changeCount_;
     pasteboard_ = items;
+    bridgeLater();
     pasteboardObservers_.notify();
     return true;
+}
+
+std::optional<std::string> SimDesktop::bridgedText() const {
+    for (const auto& item : bridged_) {
+        for (const auto& [type, bytes] : item.data) {
+            if (type == pasteboard_type::plainText) {
+                return std::string(bytes.begin(), bytes.end());
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void SimDesktop::bridgeLater() {
+    if (!bridgeDelay) {
+        bridged_ = pasteboard_;
+        return;
+    }
+    bridgeSettled_ = false;
+    const int write = ++bridgeWrites_;
+    scheduler_.schedule(*bridgeDelay, [this, write] {
+        if (write == bridgeWrites_) {
+            bridged_ = pasteboard_;
+            bridgeSettled_ = true;
+        }
+    });
 }
 
 std::optional<std::vector<ProcessId>> SimDesktop::contentFetchers() {
@@ -458,11 +488,12 @@ bool SimDesktop::postPasteShortcut() {
         if (!element || element->isDetached() || element->ignoresPaste) {
             return;
         }
-        // Whatever is on the pasteboard at this moment is what gets pasted.
-        if (coreOwns_) {
+        // Whatever is on the pasteboard at this moment, as the application sees it, is what
+        // gets pasted.
+        if (coreOwns_ && bridgeSettled_) {
             fetchers_.push_back(element->application()->pid());
         }
-        if (const auto text = string()) {
+        if (const auto text = bridgeDelay ? bridgedText() : string()) {
             element->attributes.value = element->text() + *text;
         }
     });

@@ -131,6 +131,11 @@ public:
     // This many reads of the plain text go unanswered, as from a busy owner.
     int pasteboardUnansweredReads = 0;
     bool lastReadUnanswered() override { return lastReadUnanswered_; }
+    // A bridge between two clipboards (GNOME's XWayland bridge): what this process writes
+    // reaches the applications this much later, and a paste before that brings what they saw
+    // before. Absent: no bridge.
+    std::optional<double> bridgeDelay;
+    bool writeSettled() override { return bridgeSettled_; }
 
     // ---- KeyboardSynthesizing ----
     bool postPasteShortcut() override;
@@ -179,6 +184,12 @@ private:
     std::vector<ProcessId> fetchers_; // of the core's last write
     ObserverList pasteboardObservers_;
     KeyboardAccess keyboardAccess_ = KeyboardAccess::notRequested;
+    // What the applications beyond the bridge see.
+    std::vector<PasteboardItem> bridged_;
+    bool bridgeSettled_ = true;
+    int bridgeWrites_ = 0;
+    void bridgeLater();
+    std::optional<std::string> bridgedText() const;
     std::optional<std::string> restoreToken_;
     ObserverList keyboardAccessObservers_;
 

@@ -94,6 +94,12 @@ TEST_F(PortalRemoteDesktopTest, AnAllowedSessionTypesControlVAfterTheLostFirstKe
     const std::vector<std::string> expected{"key ffe1 1", "key ffe1 0", "key ffe3 1",
                                             "key 76 1",   "key 76 0",   "key ffe3 0"};
     EXPECT_EQ(keyLines(), expected);
+    // Each event waits for the answer to the one before: sent together, the portal's threads
+    // could hand them on out of order.
+    EXPECT_FALSE(portal->printed("overlap"));
+    ASSERT_TRUE(keyboard->postClearShortcut());
+    ASSERT_TRUE(scheduler.runUntil([&] { return keyLines().size() == 12; }, waitSeconds));
+    EXPECT_FALSE(portal->printed("overlap"));
 
     // Asking again while allowed starts no second session.
     keyboard->requestAccess(std::nullopt);

@@ -11,7 +11,9 @@ VERSION is the interface's version; from 2 on, a grant brings a restore token "t
 
 Prints "ready" once it owns its name, then a line per event: "create", "select TYPES PERSIST
 RESTORE" ("-" for an option not given), "start", "key KEYSYM PRESSED" (hexadecimal keysym),
-"close". Reads commands on stdin: "close" (the desktop closes the session)."""
+"close", and "overlap" for a key event that came before the one ahead of it was answered (the
+real portal handles its calls on a pool of threads, where such a key may overtake it). Each key
+event is answered 20 ms after it came. Reads commands on stdin: "close" (the desktop closes the session)."""
 
 import sys
 
@@ -58,6 +60,7 @@ version = int(sys.argv[2])
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 session = {"path": None, "registration": None, "started": False, "types": 0}
 grants = [0]
+unanswered_keys = [0]
 
 
 def say(line):
@@ -144,9 +147,18 @@ def portal_call(connection, sender, path, interface, method, parameters, invocat
         respond_later(handle, sender, 0, results)
     elif method == "NotifyKeyboardKeysym":
         session_path, _options, keysym, state = parameters.unpack()
+        if unanswered_keys[0] > 0:
+            say("overlap")
         if session_path == session["path"] and session["started"]:
             say(f"key {keysym:x} {state}")
-        invocation.return_value(None)
+        unanswered_keys[0] += 1
+
+        def answer():
+            unanswered_keys[0] -= 1
+            invocation.return_value(None)
+            return GLib.SOURCE_REMOVE
+
+        GLib.timeout_add(20, answer)
 
 
 bus.register_object(PATH, INTERFACES[REMOTE], portal_call, None, None)
