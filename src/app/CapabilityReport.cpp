@@ -43,12 +43,11 @@ Verdict formFill(const SessionFacts& facts) {
     if (!facts.accessibilityBus) {
         return noAccessibilityBus();
     }
-    const Verdict paste = pasteFallback(facts);
-    if (paste.support != Support::works && facts.kind != SessionKind::unknown) {
-        return {Support::limited,
-                "Every recognised blank field of native GTK and Qt applications; browser forms "
-                "only where the paste fallback works.",
-                paste.remedy};
+    // What to do about it is said once, under the paste fallback.
+    if (pasteFallback(facts).support != Support::works && facts.kind != SessionKind::unknown) {
+        return {Support::limited, "Every recognised blank field of native GTK and Qt "
+                                  "applications; browser forms only where the paste fallback "
+                                  "works."};
     }
     return {Support::works, "Every recognised blank field of the form: native fields written "
                             "through the accessibility bus, browser fields pasted."};
@@ -73,11 +72,17 @@ Verdict portalPaste(const SessionFacts& facts) {
                                 "value pasted with Ctrl+V, typed through the desktop's "
                                 "RemoteDesktop portal."};
     case KeyboardAccess::notRequested:
+        return {Support::limited,
+                "Browsers get the value pasted with Ctrl+V, typed through the desktop's "
+                "RemoteDesktop portal once you allow remote interaction: the desktop asks when "
+                "Penwright starts filling. " +
+                    asking,
+                Remedy::allowRemoteInteraction};
     case KeyboardAccess::requesting:
         return {Support::limited,
-                "Waiting for you to allow remote interaction (the desktop's RemoteDesktop "
-                "portal): until then browsers cannot be filled, native GTK and Qt applications "
-                "can. " +
+                "The desktop is asking you to allow remote interaction (its RemoteDesktop "
+                "portal): until you do, browsers cannot be filled; native GTK and Qt "
+                "applications can. " +
                     asking,
                 Remedy::allowRemoteInteraction};
     case KeyboardAccess::refused:
@@ -87,10 +92,9 @@ Verdict portalPaste(const SessionFacts& facts) {
             "Remote interaction (the desktop's RemoteDesktop portal) was declined or ended: "
             "browsers cannot be filled; native GTK and Qt applications still can. " +
                 asking,
-            Remedy::allowRemoteInteraction};
+            Remedy::restartToAllowRemoteInteraction};
 }
 
-// A paste needs both halves: owning the clipboard from the background and typing Ctrl+V.
 Verdict pasteFallback(const SessionFacts& facts) {
     if (facts.kind == SessionKind::unknown) {
         return noDisplay();
@@ -266,8 +270,12 @@ std::string advice(Remedy remedy) {
     case Remedy::runInGraphicalSession:
         return "Start Penwright inside your desktop session.";
     case Remedy::allowRemoteInteraction:
+        return "Allow remote interaction when the desktop asks (GNOME: tick \u201cAllow remote "
+               "interaction\u201d, then Share). Penwright only ever types Ctrl+V with it, and "
+               "Ctrl+A with Backspace to undo a paste.";
+    case Remedy::restartToAllowRemoteInteraction:
         return "Quit Penwright, start it again and allow remote interaction when the desktop "
-               "asks: Penwright only ever types Ctrl+V (and Ctrl+A to undo a paste) with it.";
+               "asks.";
     }
     return {};
 }
@@ -352,6 +360,8 @@ std::string_view rawValue(Remedy remedy) {
         return "runInGraphicalSession";
     case Remedy::allowRemoteInteraction:
         return "allowRemoteInteraction";
+    case Remedy::restartToAllowRemoteInteraction:
+        return "restartToAllowRemoteInteraction";
     }
     return {};
 }

@@ -35,7 +35,8 @@ enum class Remedy {
     chooseX11Session,      // an X11 session at the login screen
     teachFields,           // teach unlabelled fields in Learned Fields
     runInGraphicalSession,
-    allowRemoteInteraction, // allow the desktop's remote-interaction request at the next start
+    allowRemoteInteraction,          // allow the desktop's remote-interaction request
+    restartToAllowRemoteInteraction, // declined: start Penwright again and allow it
 };
 
 // One feature on this desktop: whether it works, why (one line), and what the user can do.
@@ -94,7 +95,8 @@ struct EnumCases<Remedy> {
                                     Remedy::chooseX11Session,
                                     Remedy::teachFields,
                                     Remedy::runInGraphicalSession,
-                                    Remedy::allowRemoteInteraction};
+                                    Remedy::allowRemoteInteraction,
+                                    Remedy::restartToAllowRemoteInteraction};
 };
 
 } // namespace penwright

@@ -139,6 +139,9 @@ void shootSecurity(ShotFolder& folder) {
     for (const auto& [name, facts] : sessions) {
         ui_test::SimModel sim;
         sim.session = facts;
+        // GNOME's keys come from its RemoteDesktop portal: shown while the desktop asks.
+        sim.desktop.keyboardNeedsAccess = facts.remoteDesktopPortal.has_value();
+        sim.desktop.keyboardAccessDelay = 3600; // the user has yet to answer
         demoModel(sim);
         ui::SecurityContent view(*sim.signals);
         view.resize(sectionSize);

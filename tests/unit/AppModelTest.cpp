@@ -578,7 +578,7 @@ TEST_F(AppModelTest, ARefusedKeyboardLeavesDirectFillsAndSaysWhy) {
     const CapabilityReport report = capabilityReport(m.session());
     EXPECT_EQ(report[0].support, Support::works);
     EXPECT_EQ(report[1].support, Support::unavailable);
-    EXPECT_EQ(report[1].remedy, Remedy::allowRemoteInteraction);
+    EXPECT_EQ(report[1].remedy, Remedy::restartToAllowRemoteInteraction);
     EXPECT_FALSE(desktop.postPasteShortcut()) << "no key goes out unallowed";
     EXPECT_FALSE(savedData().settings.remoteDesktopRestoreToken.has_value());
 }

@@ -146,7 +146,7 @@ TEST(CapabilityReport, DecidesEachFeatureFromTheSession) {
         {"GNOME with remote interaction declined",
          allowed(gnome(), KeyboardAccess::refused),
          {W, U, L, W, U, U, L},
-         Remedy::allowRemoteInteraction,
+         Remedy::restartToAllowRemoteInteraction,
          Remedy::none,
          Remedy::bindInGnomeSettings},
         {"GNOME without the RemoteDesktop portal",
@@ -233,6 +233,9 @@ TEST(CapabilityReport, ThePortalsQuestionIsDescribedAsThisDesktopAsksIt) {
         capabilityReport(with(gnome(), [](SessionFacts& f) { f.remoteDesktopPortal = 2; }))[1]
             .reason;
     EXPECT_NE(kept.find("kept for later starts"), std::string::npos) << kept;
+    // Before it is asked, the report says the question will come.
+    const std::string ahead = capabilityReport(gnome())[1].reason;
+    EXPECT_NE(ahead.find("asks when Penwright starts filling"), std::string::npos) << ahead;
     // Direct fills never depend on it, and the report says browsers are the ones that do.
     for (const KeyboardAccess access : {KeyboardAccess::requesting, KeyboardAccess::refused}) {
         const CapabilityReport report = capabilityReport(allowed(gnome(), access));
