@@ -190,6 +190,11 @@ void AppModel::requestKeyboardAccess() {
     if (!keyboardAccessSubscription_) {
         keyboardAccessSubscription_ = keyboard.observeAccess([this] { keyboardAccessChanged(); });
     }
+    // Only a keyboard the desktop must allow changes its access: only such a keyboard is the
+    // portal's the report speaks of.
+    if (!keyboardAccessSubscription_) {
+        return;
+    }
     keyboard.requestAccess(data_.settings.remoteDesktopRestoreToken);
     keyboardAccessChanged();
 }

@@ -110,8 +110,10 @@ Verdict pasteFallback(const SessionFacts& facts) {
         return {Support::works, "Pasted through the compositor's data-control and "
                                 "virtual-keyboard protocols."};
     }
+    // The portal's keyboard in use tells the portal is there, also where it was still starting
+    // when the session was probed.
     if (clipboardForEveryApplication(facts) && !facts.virtualKeyboard &&
-        facts.remoteDesktopPortal) {
+        (facts.remoteDesktopPortal || facts.portalKeyboard != KeyboardAccess::notRequested)) {
         return portalPaste(facts);
     }
     std::string reason = facts.xwayland ? "Only into XWayland applications: " : "";

@@ -36,7 +36,7 @@ struct SessionFacts {
     bool customShortcut = false;
     // Whether the user let the RemoteDesktop portal's keyboard type for us, where Penwright
     // types through it (a Wayland compositor without a virtual keyboard): it changes while
-    // Penwright runs.
+    // Penwright runs, and stays notRequested where no keyboard of the portal's is used.
     KeyboardAccess portalKeyboard = KeyboardAccess::notRequested;
 
     bool operator==(const SessionFacts&) const = default;

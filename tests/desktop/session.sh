@@ -115,16 +115,10 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-export HOME=$scratch/home
-export XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
-export XDG_RUNTIME_DIR=$scratch/run
-# Without this the accessibility launcher would persist its switch into the user's dconf.
-export GSETTINGS_BACKEND=memory
-unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY NO_AT_BRIDGE GTK_A11Y
-unset SESSION_MANAGER XAUTHORITY
+# shellcheck source=../support/private-home.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/private-home.sh"
+private_home "$scratch"
 export GDK_BACKEND=x11 QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 # Xvfb picks a free display and writes its number once it accepts clients.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \

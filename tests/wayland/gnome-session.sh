@@ -24,7 +24,6 @@
 # cannot start.
 set -euo pipefail
 
-test_user=penwright-test
 self="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
 
 # XWayland's lock files and sockets in /tmp, which a gnome-shell (pid given) stopped together
@@ -295,26 +294,9 @@ if [[ ! -d /tmp/.X11-unix ]]; then
   chmod 1777 /tmp/.X11-unix 2>/dev/null || true
 fi
 
-if [[ "$(id -u)" == 0 ]]; then
-  # gnome-shell is not to run as root: the whole session runs as an unprivileged user.
-  # Sessions started side by side (ctest -j) may race to create it: the loser retries.
-  for _ in $(seq 20); do
-    id -u "$test_user" >/dev/null 2>&1 && break
-    useradd --system --user-group --no-create-home --home-dir /nonexistent \
-      --shell /usr/sbin/nologin "$test_user" 2>/dev/null || sleep 0.1
-  done
-  if ! id -u "$test_user" >/dev/null 2>&1; then
-    echo "SKIPPED: running as root and the user $test_user could not be created"
-    exit 77
-  fi
-  if [[ "$1" == */* ]] && ! setpriv --reuid="$test_user" --regid="$test_user" --init-groups -- \
-    test -x "$1"; then
-    echo "gnome-session.sh: $test_user cannot run $1 (the build tree must be readable by others)" >&2
-    exit 1
-  fi
-  exec setpriv --reuid="$test_user" --regid="$test_user" --init-groups -- \
-    env USER="$test_user" LOGNAME="$test_user" "$self" "$@"
-fi
+# shellcheck source=../support/test-user.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-user.sh"
+become_test_user "$self" gnome-session.sh "$@"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/penwright-gnome.XXXXXX")
 session_pid=""
@@ -332,17 +314,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-export HOME=$scratch/home
-export XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
-export XDG_RUNTIME_DIR=$scratch/run
-# Without this the accessibility launcher and the shell would persist settings into dconf.
-export GSETTINGS_BACKEND=memory
-unset DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
-unset DISPLAY SWAYSOCK NO_AT_BRIDGE GTK_A11Y SESSION_MANAGER XAUTHORITY GDK_BACKEND
-unset QT_QPA_PLATFORM
+# shellcheck source=../support/private-home.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/private-home.sh"
+private_home "$scratch"
+unset GDK_BACKEND QT_QPA_PLATFORM
 export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome XDG_SESSION_TYPE=wayland
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 # A child, not exec: the cleanup above must still run when the session ends, also when this
 # script is told to stop (ctest's timeout) while waiting.

@@ -19,7 +19,6 @@
 # cannot start.
 set -euo pipefail
 
-test_user=penwright-test
 self="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
 
 if [[ "${1:-}" == --inside ]]; then
@@ -100,28 +99,9 @@ for tool in "${tools[@]}"; do
   fi
 done
 
-if [[ "$(id -u)" == 0 ]]; then
-  # The session runs as an unprivileged user, as a desktop session would.
-  # Sessions started side by side (ctest -j) may race to create it: the loser retries.
-  for _ in $(seq 20); do
-    id -u "$test_user" >/dev/null 2>&1 && break
-    useradd --system --user-group --no-create-home --home-dir /nonexistent \
-      --shell /usr/sbin/nologin "$test_user" 2>/dev/null || sleep 0.1
-  done
-  if ! id -u "$test_user" >/dev/null 2>&1; then
-    echo "SKIPPED: running as root and the user $test_user could not be created"
-    exit 77
-  fi
-  if [[ "$1" == */* ]] && ! setpriv --reuid="$test_user" --regid="$test_user" --init-groups -- \
-    test -x "$1"; then
-    echo "kde-session.sh: $test_user cannot run $1 (the build tree must be readable by others)" >&2
-    exit 1
-  fi
-  # KWin puts XWayland's socket there; only root may make the shared folder.
-  [[ -d /tmp/.X11-unix ]] || mkdir -m 1777 /tmp/.X11-unix
-  exec setpriv --reuid="$test_user" --regid="$test_user" --init-groups -- \
-    env USER="$test_user" LOGNAME="$test_user" "$self" "$@"
-fi
+# shellcheck source=../support/test-user.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-user.sh"
+become_test_user "$self" kde-session.sh "$@"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/penwright-kde.XXXXXX")
 session_pid=""
@@ -136,18 +116,13 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-export HOME=$scratch/home
-export XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
-export XDG_RUNTIME_DIR=$scratch/run
-# Without this the accessibility launcher would persist its switch into the user's dconf.
-export GSETTINGS_BACKEND=memory
-unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY DISPLAY SWAYSOCK NO_AT_BRIDGE
-unset GTK_A11Y SESSION_MANAGER XAUTHORITY
+# shellcheck source=../support/private-home.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/private-home.sh"
+private_home "$scratch"
 export GDK_BACKEND=wayland QT_QPA_PLATFORM=wayland MOZ_ENABLE_WAYLAND=1
 # The portal picks its KDE backend by the desktop's name.
 export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$scratch/bin"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
+mkdir -p "$scratch/bin"
 # Debian's kwin_wayland carries the file capability cap_sys_resource, which a sandbox may refuse
 # to execute ("Operation not permitted"); a plain copy has none. It keeps its name: KWin's
 # platform plugin checks it.

@@ -20,6 +20,21 @@ constexpr guint32 persistUntilRevoked = 2;
 // The first version whose sessions can be restored.
 constexpr std::uint32_t persistingVersion = 2;
 
+// The version in a Properties.Get reply; absent without one.
+std::optional<std::uint32_t> versionIn(GVariant* reply) {
+    if (reply == nullptr) {
+        return std::nullopt;
+    }
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    std::optional<std::uint32_t> version;
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) {
+        version = g_variant_get_uint32(value);
+    }
+    g_variant_unref(value);
+    return version;
+}
+
 // Keysyms on every layout's keymap.
 constexpr gint32 controlKey = 0xffe3; // Control_L
 constexpr gint32 shiftKey = 0xffe1;   // Shift_L
@@ -86,6 +101,41 @@ struct PortalRemoteDesktop::State {
         ++attempt;
         cancellable = g_cancellable_new();
         setAccess(KeyboardAccess::requesting);
+        if (version == unknownVersion) {
+            // A portal still starting when we looked: its version (and whether it offers the
+            // interface at all) is asked now, with a portal's patience.
+            g_dbus_connection_call(bus, portalName, portalPath, "org.freedesktop.DBus.Properties",
+                                   "Get", g_variant_new("(ss)", remoteDesktopInterface, "version"),
+                                   G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
+                                   portalCallTimeoutMs, cancellable, versionKnown, ticket());
+            return;
+        }
+        createSession();
+    }
+
+    static void versionKnown(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Ticket> ticket(static_cast<Ticket*>(data));
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        g_clear_error(&error);
+        auto state = current(*ticket);
+        const auto offered = versionIn(reply);
+        if (reply != nullptr) {
+            g_variant_unref(reply);
+        }
+        if (!state || cancelled) {
+            return;
+        }
+        if (!offered) {
+            state->fail();
+            return;
+        }
+        state->version = *offered;
+        state->createSession();
+    }
+
+    void createSession() {
         creating = true;
         const std::string handle = nextToken();
         GVariantBuilder options;
@@ -320,26 +370,25 @@ struct PortalRemoteDesktop::State {
     }
 };
 
-std::optional<std::uint32_t>
-PortalRemoteDesktop::offeredVersion(GDBusConnection* bus, std::chrono::milliseconds timeout) {
+std::optional<std::uint32_t> PortalRemoteDesktop::offeredVersion(GDBusConnection* bus,
+                                                                 std::chrono::milliseconds timeout,
+                                                                 bool* timedOut) {
     if (bus == nullptr) {
         return std::nullopt;
     }
+    GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(
         bus, portalName, portalPath, "org.freedesktop.DBus.Properties", "Get",
         g_variant_new("(ss)", remoteDesktopInterface, "version"), G_VARIANT_TYPE("(v)"),
-        G_DBUS_CALL_FLAGS_NONE, static_cast<int>(timeout.count()), nullptr, nullptr);
-    if (reply == nullptr) {
-        return std::nullopt;
+        G_DBUS_CALL_FLAGS_NONE, static_cast<int>(timeout.count()), nullptr, &error);
+    if (timedOut != nullptr) {
+        *timedOut = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
     }
-    GVariant* value = nullptr;
-    g_variant_get(reply, "(v)", &value);
-    std::optional<std::uint32_t> version;
-    if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) {
-        version = g_variant_get_uint32(value);
+    g_clear_error(&error);
+    const auto version = versionIn(reply);
+    if (reply != nullptr) {
+        g_variant_unref(reply);
     }
-    g_variant_unref(value);
-    g_variant_unref(reply);
     return version;
 }
 
@@ -356,8 +405,12 @@ PortalRemoteDesktop::onSessionBus(Scheduling& scheduler, std::chrono::millisecon
         return nullptr;
     }
     std::unique_ptr<PortalRemoteDesktop> keyboard;
-    if (const auto version = offeredVersion(bus, timeout)) {
+    bool timedOut = false;
+    if (const auto version = offeredVersion(bus, timeout, &timedOut)) {
         keyboard = std::make_unique<PortalRemoteDesktop>(bus, scheduler, *version);
+    } else if (timedOut) {
+        // Still starting (a busy login): asked again when access is requested.
+        keyboard = std::make_unique<PortalRemoteDesktop>(bus, scheduler, unknownVersion);
     }
     g_object_unref(bus);
     return keyboard;

@@ -25,14 +25,19 @@ namespace penwright::linux_platform {
 // the device, so a grant is followed by one Shift press before anything else.
 class PortalRemoteDesktop final : public KeyboardSynthesizing {
 public:
+    // A version not known yet: asked when access is requested.
+    static constexpr std::uint32_t unknownVersion = 0;
+
     // The interface's version on the session bus's portal; absent where it is not offered or
-    // the portal does not answer within `timeout`.
+    // the portal does not answer within `timeout` (then `timedOut` says so).
     static std::optional<std::uint32_t> offeredVersion(GDBusConnection* bus,
-                                                       std::chrono::milliseconds timeout);
+                                                       std::chrono::milliseconds timeout,
+                                                       bool* timedOut = nullptr);
 
     // `bus` (referenced) should be a connection of our own: the portal ties sessions to it.
     PortalRemoteDesktop(GDBusConnection* bus, Scheduling& scheduler, std::uint32_t version);
-    // On a new connection to the session bus, where the portal offers the interface.
+    // On a new connection to the session bus, where the portal offers the interface or is
+    // still starting after `timeout` (one that turns out not to offer it refuses access).
     static std::unique_ptr<PortalRemoteDesktop> onSessionBus(Scheduling& scheduler,
                                                              std::chrono::milliseconds timeout);
     ~PortalRemoteDesktop() override;

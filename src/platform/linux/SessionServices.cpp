@@ -80,7 +80,7 @@ SessionServices::SessionServices(SessionKind kind, std::unique_ptr<X11Connection
     if (!wayland.keyboard) {
         // GNOME and KDE: keys through the desktop portal, into native and XWayland windows
         // alike, once the user allows it.
-        wayland.keyboard = PortalRemoteDesktop::onSessionBus(scheduler, portalStartTimeout);
+        wayland.keyboard = PortalRemoteDesktop::onSessionBus(scheduler, sessionProbeTimeout);
     }
     if (wayland.keyboard) {
         otherKeyboard_ = std::move(wayland.keyboard);

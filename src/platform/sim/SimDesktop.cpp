@@ -471,6 +471,9 @@ void SimDesktop::requestAccess(std::optional<std::string> restoreToken) {
 }
 
 std::unique_ptr<Subscription> SimDesktop::observeAccess(std::function<void()> handler) {
+    if (!keyboardNeedsAccess) {
+        return nullptr; // a keyboard nobody must allow: its access never changes
+    }
     return keyboardAccessObservers_.add(std::move(handler));
 }
 

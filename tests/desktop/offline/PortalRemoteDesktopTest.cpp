@@ -122,6 +122,17 @@ TEST_F(PortalRemoteDesktopTest, APortalThatKeepsGrantsGetsTheTokenBackAndGivesTh
     EXPECT_EQ(keyboard->restoreToken(), std::optional<std::string>("token-2"));
 }
 
+TEST_F(PortalRemoteDesktopTest, APortalStillStartingWhenLookedAtIsAskedItsVersionWhenNeeded) {
+    start("allow", 2);
+    // As made for a portal that let the first question time out.
+    subscription.reset();
+    keyboard = std::make_unique<PortalRemoteDesktop>(client.get(), scheduler,
+                                                     PortalRemoteDesktop::unknownVersion);
+    ASSERT_EQ(askAndWait(), KeyboardAccess::granted);
+    EXPECT_TRUE(portal->printed("select 1 2 -")) << "the version learnt decides the options";
+    EXPECT_EQ(keyboard->restoreToken(), std::optional<std::string>("token-1"));
+}
+
 TEST_F(PortalRemoteDesktopTest, EveryRefusalLeavesNoKeyboardAndNoSessionOpen) {
     const struct {
         const char* mode;
