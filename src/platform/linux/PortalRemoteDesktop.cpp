@@ -20,21 +20,6 @@ constexpr guint32 persistUntilRevoked = 2;
 // The first version whose sessions can be restored.
 constexpr std::uint32_t persistingVersion = 2;
 
-// The version in a Properties.Get reply; absent without one.
-std::optional<std::uint32_t> versionIn(GVariant* reply) {
-    if (reply == nullptr) {
-        return std::nullopt;
-    }
-    GVariant* value = nullptr;
-    g_variant_get(reply, "(v)", &value);
-    std::optional<std::uint32_t> version;
-    if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) {
-        version = g_variant_get_uint32(value);
-    }
-    g_variant_unref(value);
-    return version;
-}
-
 // Keysyms on every layout's keymap.
 constexpr gint32 controlKey = 0xffe3; // Control_L
 constexpr gint32 shiftKey = 0xffe1;   // Shift_L
@@ -120,7 +105,7 @@ struct PortalRemoteDesktop::State {
         const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
         g_clear_error(&error);
         auto state = current(*ticket);
-        const auto offered = versionIn(reply);
+        const auto offered = portalVersionIn(reply);
         if (reply != nullptr) {
             g_variant_unref(reply);
         }
@@ -385,7 +370,7 @@ std::optional<std::uint32_t> PortalRemoteDesktop::offeredVersion(GDBusConnection
         *timedOut = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
     }
     g_clear_error(&error);
-    const auto version = versionIn(reply);
+    const auto version = portalVersionIn(reply);
     if (reply != nullptr) {
         g_variant_unref(reply);
     }

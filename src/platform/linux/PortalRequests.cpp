@@ -55,6 +55,20 @@ void closePortalSessionWhenMade(GDBusConnection* bus, const std::string& request
         [](gpointer data) { delete static_cast<Orphan*>(data); });
 }
 
+std::optional<std::uint32_t> portalVersionIn(GVariant* reply) {
+    if (reply == nullptr) {
+        return std::nullopt;
+    }
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    std::optional<std::uint32_t> version;
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) {
+        version = g_variant_get_uint32(value);
+    }
+    g_variant_unref(value);
+    return version;
+}
+
 void closePortalSession(GDBusConnection* bus, const std::string& sessionPath) {
     g_dbus_connection_call(bus, portalName, sessionPath.c_str(), portalSessionInterface, "Close",
                            nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, portalCallTimeoutMs, nullptr,

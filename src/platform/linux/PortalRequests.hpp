@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,10 @@ const char* portalSessionHandleIn(GVariant* results);
 // subscription that outlives its asker and ends itself. Subscribe before dropping the asker's
 // own watch of `requestPath`, so that the answer cannot fall between.
 void closePortalSessionWhenMade(GDBusConnection* bus, const std::string& requestPath);
+
+// The version in the reply to a Properties.Get of an interface's "version"; absent without a
+// reply or a number in it.
+std::optional<std::uint32_t> portalVersionIn(GVariant* reply);
 
 // Closes a portal session without waiting for the answer.
 void closePortalSession(GDBusConnection* bus, const std::string& sessionPath);

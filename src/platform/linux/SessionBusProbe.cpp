@@ -1,6 +1,7 @@
 #include "platform/linux/SessionBusProbe.hpp"
 
 #include "platform/linux/DesktopPortal.hpp"
+#include "platform/linux/PortalRequests.hpp"
 
 #include <array>
 #include <cstring>
@@ -20,17 +21,6 @@ struct Asked {
     int* outstanding;
 };
 
-std::optional<std::uint32_t> versionIn(GVariant* reply) {
-    GVariant* boxed = nullptr;
-    g_variant_get(reply, "(v)", &boxed);
-    std::optional<std::uint32_t> version;
-    if (g_variant_is_of_type(boxed, G_VARIANT_TYPE_UINT32)) {
-        version = g_variant_get_uint32(boxed);
-    }
-    g_variant_unref(boxed);
-    return version;
-}
-
 bool namesContainLauncher(GVariant* reply) {
     GVariant* names = g_variant_get_child_value(reply, 0);
     bool found = false;
@@ -48,10 +38,10 @@ void record(Asked& asked, GVariant* reply) {
     SessionBusOffers& offers = *asked.offers;
     switch (asked.question) {
     case Question::globalShortcuts:
-        offers.globalShortcutsPortal = versionIn(reply);
+        offers.globalShortcutsPortal = portalVersionIn(reply);
         break;
     case Question::remoteDesktop:
-        offers.remoteDesktopPortal = versionIn(reply);
+        offers.remoteDesktopPortal = portalVersionIn(reply);
         break;
     case Question::launcherRunning: {
         gboolean owned = FALSE;
