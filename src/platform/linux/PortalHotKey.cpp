@@ -138,6 +138,12 @@ struct PortalHotKey::State {
 
     void createSession() {
         phase = Phase::creating;
+        // Watched before the session is asked for: the bus learns the watch before the call, so
+        // no press can come before it, also where no other request follows the session's.
+        unsubscribe(activatedSubscription);
+        activatedSubscription = g_dbus_connection_signal_subscribe(
+            bus, portalName, shortcutsInterface, "Activated", portalPath, nullptr,
+            G_DBUS_SIGNAL_FLAGS_NONE, activated, ticket(), dropTicket);
         const std::string token = nextToken();
         GVariantBuilder options;
         g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
@@ -210,9 +216,6 @@ struct PortalHotKey::State {
         closedSubscription = g_dbus_connection_signal_subscribe(
             bus, portalName, sessionInterface, "Closed", sessionPath.c_str(), nullptr,
             G_DBUS_SIGNAL_FLAGS_NONE, closed, ticket(), dropTicket);
-        activatedSubscription = g_dbus_connection_signal_subscribe(
-            bus, portalName, shortcutsInterface, "Activated", portalPath, nullptr,
-            G_DBUS_SIGNAL_FLAGS_NONE, activated, ticket(), dropTicket);
         // A desktop that bound the shortcuts of CreateSession's options already lists ours
         // (KDE Plasma 5.27, whose BindShortcuts opens its settings instead of binding): done.
         if (keep(results)) {
