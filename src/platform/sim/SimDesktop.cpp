@@ -478,10 +478,7 @@ std::unique_ptr<Subscription> SimDesktop::observeAccess(std::function<void()> ha
 }
 
 bool SimDesktop::postPasteShortcut() {
-    if (access() != KeyboardAccess::granted) {
-        return false;
-    }
-    if (shortcutFails) {
+    if (access() != KeyboardAccess::granted || shortcutFails) {
         return false;
     }
     ++pasteShortcutsPosted;
@@ -504,7 +501,7 @@ bool SimDesktop::postPasteShortcut() {
 }
 
 bool SimDesktop::postClearShortcut() {
-    if (shortcutFails) {
+    if (access() != KeyboardAccess::granted || shortcutFails) {
         return false;
     }
     ++clearShortcutsPosted;
