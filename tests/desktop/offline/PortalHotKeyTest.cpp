@@ -1,8 +1,6 @@
 #include "platform/linux/PortalHotKey.hpp"
 
-#include "desktop/offline/FakeSessionServices.hpp"
-#include "desktop/offline/ScriptedService.hpp"
-#include "platform/linux/GlibScheduler.hpp"
+#include "desktop/offline/ScriptedPortalTest.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -14,23 +12,14 @@
 namespace penwright::linux_platform {
 namespace {
 
-constexpr double waitSeconds = 10.0;
 constexpr const char* appId = "com.penwright.app";
 
 // The shortcut against the scripted GlobalShortcuts portal on a private session bus.
-class PortalHotKeyTest : public testing::Test {
+class PortalHotKeyTest : public fake::ScriptedPortalTest {
 protected:
-    void SetUp() override {
-        if (!bus.isUp()) {
-            GTEST_SKIP() << "dbus-daemon could not start a private bus";
-        }
-        client = bus.connect();
-        ASSERT_TRUE(client);
-    }
     void TearDown() override {
         hotKey.reset();
-        portal.reset();
-        scheduler.runUntil([] { return false; }, 0.05); // cancelled calls finish
+        stopPortal();
     }
 
     void start(const char* mode) {
@@ -76,14 +65,6 @@ protected:
         return static_cast<int>(std::count(portal->lines().begin(), portal->lines().end(), line));
     }
 
-    bool waitForLine(const std::string& line) {
-        return scheduler.runUntil([&] { return portal->printed(line); }, waitSeconds);
-    }
-
-    fake::PrivateBus bus;
-    fake::ConnectionPtr client;
-    GlibScheduler scheduler;
-    std::unique_ptr<fake::ScriptedService> portal;
     std::unique_ptr<PortalHotKey> hotKey;
     std::vector<HotKeyRegistering::Result> settlements;
     int presses = 0;

@@ -1,8 +1,6 @@
 #include "platform/linux/PortalRemoteDesktop.hpp"
 
-#include "desktop/offline/FakeSessionServices.hpp"
-#include "desktop/offline/ScriptedService.hpp"
-#include "platform/linux/GlibScheduler.hpp"
+#include "desktop/offline/ScriptedPortalTest.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -15,23 +13,13 @@
 namespace penwright::linux_platform {
 namespace {
 
-constexpr double waitSeconds = 10.0;
-
 // The portal keyboard against the scripted RemoteDesktop portal on a private session bus.
-class PortalRemoteDesktopTest : public testing::Test {
+class PortalRemoteDesktopTest : public fake::ScriptedPortalTest {
 protected:
-    void SetUp() override {
-        if (!bus.isUp()) {
-            GTEST_SKIP() << "dbus-daemon could not start a private bus";
-        }
-        client = bus.connect();
-        ASSERT_TRUE(client);
-    }
     void TearDown() override {
         subscription.reset();
         keyboard.reset();
-        portal.reset();
-        scheduler.runUntil([] { return false; }, 0.05); // cancelled calls finish
+        stopPortal();
     }
 
     void start(const char* mode, int version) {
@@ -60,9 +48,6 @@ protected:
         return keyboard->access();
     }
 
-    bool waitForLine(const std::string& line) {
-        return scheduler.runUntil([&] { return portal->printed(line); }, waitSeconds);
-    }
     std::vector<std::string> keyLines() const {
         std::vector<std::string> keys;
         std::copy_if(portal->lines().begin(), portal->lines().end(), std::back_inserter(keys),
@@ -70,10 +55,6 @@ protected:
         return keys;
     }
 
-    fake::PrivateBus bus;
-    fake::ConnectionPtr client;
-    GlibScheduler scheduler;
-    std::unique_ptr<fake::ScriptedService> portal;
     std::unique_ptr<PortalRemoteDesktop> keyboard;
     std::unique_ptr<Subscription> subscription;
     int changes = 0;
