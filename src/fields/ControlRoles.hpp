@@ -17,6 +17,10 @@ inline constexpr std::array<std::string_view, 12> labelledControlRoles{
     "AXSearchField", "AXDateField",   "AXTextView",   "AXSecureTextField",
     "AXCheckBox",    "AXRadioButton", "AXSpinButton", "AXSlider"};
 
+// Roles of a web document: what lies below one is a page's content, which its scripts control.
+inline constexpr std::array<std::string_view, 3> webDocumentRoles{"AXWebArea", "AXDocumentWeb",
+                                                                  "AXDocumentFrame"};
+
 template <std::size_t N>
 bool isOneOf(const std::array<std::string_view, N>& roles, std::string_view role) {
     return std::find(roles.begin(), roles.end(), role) != roles.end();

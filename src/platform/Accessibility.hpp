@@ -46,6 +46,16 @@ enum class AXAttribute {
 // What an attribute read can yield. A read that fails yields nothing at all.
 using AttributeValue = std::variant<std::string, double, bool, Element, std::vector<Element>>;
 
+// How a control is shown, for deciding whether Penwright may write into it without being asked.
+struct ElementExposure {
+    bool showing = false; // drawn on the screen (AT-SPI SHOWING)
+    bool visible = false; // not hidden by its page or toolkit (AT-SPI VISIBLE)
+    // The frame of the control's window, measured as frame() measures; absent where unknown.
+    std::optional<Rect> windowFrame;
+    bool windowActive = false; // its window is the one the user works in
+    bool inWebContent = false; // inside a web document: a page's scripts may move focus there
+};
+
 // Reading and writing other applications' controls.
 class AccessibilityProviding {
 public:
@@ -84,6 +94,10 @@ public:
     // Wayland) distances between controls of one window still hold, but nothing may be placed
     // or captured on the screen by them.
     virtual bool framesAreScreenPositions() { return true; }
+    // How the control is shown; absent when it cannot be read (nothing is then written unasked).
+    virtual std::optional<ElementExposure> exposure(const Element& /*element*/) {
+        return std::nullopt;
+    }
     // Whether "AXValue" may be set; false when the query fails.
     virtual bool isValueSettable(const Element& element) = 0;
     // Sets "AXValue"; true only when the control accepted it.

@@ -412,6 +412,43 @@ std::optional<Rect> AtspiAccessibility::frame(const Element& element) {
     return atspi_reads::screenExtents(object);
 }
 
+std::optional<ElementExposure> AtspiAccessibility::exposure(const Element& element) {
+    AtspiAccessible* object = usable(element);
+    const auto states = object != nullptr ? atspi_reads::states(object) : std::nullopt;
+    if (!states) {
+        return std::nullopt;
+    }
+    ElementExposure result;
+    result.showing = contains(*states, ATSPI_STATE_SHOWING);
+    result.visible = contains(*states, ATSPI_STATE_VISIBLE);
+    Element current = element;
+    for (int depth = 0; depth < maxAncestors; ++depth) {
+        AtspiAccessible* below = usable(current);
+        const Element parent = below != nullptr ? tree_.parent(below) : nullptr;
+        AtspiAccessible* above = usable(parent);
+        if (above == nullptr) {
+            return std::nullopt;
+        }
+        GError* error = nullptr;
+        const AtspiRole role = atspi_accessible_get_role(above, &error);
+        if (error != nullptr) {
+            g_error_free(error);
+            return std::nullopt;
+        }
+        if (role == ATSPI_ROLE_APPLICATION) {
+            const auto windowStates = atspi_reads::states(below);
+            result.windowActive = windowStates && contains(*windowStates, ATSPI_STATE_ACTIVE);
+            result.windowFrame = frame(current);
+            return result;
+        }
+        if (role == ATSPI_ROLE_DOCUMENT_WEB || role == ATSPI_ROLE_DOCUMENT_FRAME) {
+            result.inWebContent = true;
+        }
+        current = parent;
+    }
+    return std::nullopt;
+}
+
 bool AtspiAccessibility::isValueSettable(const Element& element) {
     AtspiAccessible* object = usable(element);
     if (object == nullptr) {

@@ -57,6 +57,8 @@ class GlibScheduler;
 class AtspiAccessibility final : public AccessibilityProviding, public FocusObserving {
 public:
     static constexpr int maxChildren = 500;
+    // A control deeper than this below its window is not looked at for an automatic fill.
+    static constexpr int maxAncestors = 256;
 
     // What frames are measured from: the screen (X11) or the control's window (Wayland).
     enum class FrameCoordinates { screen, window };
@@ -83,6 +85,10 @@ public:
     std::optional<std::vector<Element>>
     fieldCandidates(const Element& root, std::span<const std::string_view> roles) override;
     std::optional<Rect> frame(const Element& element) override;
+    // SHOWING and VISIBLE; the window is the ancestor whose parent is the application, ACTIVE
+    // or not, its frame read as frame() reads; web content lies below a DOCUMENT_WEB or
+    // DOCUMENT_FRAME object. Absent when the window cannot be reached.
+    std::optional<ElementExposure> exposure(const Element& element) override;
     bool framesAreScreenPositions() override {
         return frameCoordinates_ == FrameCoordinates::screen;
     }

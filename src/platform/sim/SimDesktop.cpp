@@ -1,5 +1,7 @@
 #include "platform/sim/SimDesktop.hpp"
 
+#include "fields/ControlRoles.hpp"
+
 #include <algorithm>
 
 namespace penwright::sim {
@@ -242,6 +244,26 @@ std::optional<Rect> SimDesktop::frame(const Element& element) {
         return std::nullopt;
     }
     return sim->attributes.frame;
+}
+
+std::optional<ElementExposure> SimDesktop::exposure(const Element& element) {
+    ++accessibilityReads;
+    const auto sim = simElement(element);
+    if (!trusted || !sim || sim->failReads) {
+        return std::nullopt;
+    }
+    SimApplication* application = sim->application();
+    ElementExposure result;
+    result.showing = sim->attributes.showing;
+    result.visible = sim->attributes.visible;
+    result.windowFrame = application->window()->attributes.frame;
+    result.windowActive = frontmost_ == application && application->hasFocusedWindow;
+    for (auto above = sim->parent(); above; above = above->parent()) {
+        if (isOneOf(webDocumentRoles, above->attributes.role)) {
+            result.inWebContent = true;
+        }
+    }
+    return result;
 }
 
 bool SimDesktop::isValueSettable(const Element& element) {

@@ -84,6 +84,9 @@ public:
     Element childAt(const Element& element, std::size_t index) override;
     std::optional<std::size_t> indexInParent(const Element& element) override;
     std::optional<Rect> frame(const Element& element) override;
+    // From the element's own `showing` and `visible`, its window's frame, whether its
+    // application is in front with its window focused, and a web-document ancestor's role.
+    std::optional<ElementExposure> exposure(const Element& element) override;
     bool isValueSettable(const Element& element) override;
     bool setValue(const Element& element, std::string_view value) override;
     bool focus(const Element& element) override;

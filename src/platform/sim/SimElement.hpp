@@ -25,6 +25,8 @@ struct ElementSpec {
     std::optional<bool> editable;
     std::optional<Rect> frame;
     bool settable = true;
+    bool showing = true; // drawn on the screen
+    bool visible = true; // not hidden
 };
 
 // A control in a simulated application's accessible tree.

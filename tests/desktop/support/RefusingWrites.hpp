@@ -28,6 +28,9 @@ public:
         return real_.indexInParent(element);
     }
     std::optional<Rect> frame(const Element& element) override { return real_.frame(element); }
+    std::optional<ElementExposure> exposure(const Element& element) override {
+        return real_.exposure(element);
+    }
     bool isValueSettable(const Element& element) override { return real_.isValueSettable(element); }
     bool setValue(const Element&, std::string_view) override {
         ++refusedWrites;

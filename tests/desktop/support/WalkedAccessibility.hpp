@@ -33,6 +33,9 @@ public:
         return searched_.indexInParent(element);
     }
     std::optional<Rect> frame(const Element& element) override { return searched_.frame(element); }
+    std::optional<ElementExposure> exposure(const Element& element) override {
+        return searched_.exposure(element);
+    }
     bool framesAreScreenPositions() override { return searched_.framesAreScreenPositions(); }
     bool isValueSettable(const Element& element) override {
         return searched_.isValueSettable(element);
