@@ -5,8 +5,19 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace penwright {
+
+// What Contents/Signature holds: the signer's public key and its signature over the manifest.
+struct BundleSignatureFile {
+    ReleasePublicKey key;
+    ReleaseSignatureBytes signature;
+};
+
+// Reads the text of Contents/Signature ("key=" and "signature=" lines, each base64 of the raw
+// bytes); absent when either is missing or not of the right length.
+std::optional<BundleSignatureFile> parseBundleSignature(std::string_view text);
 
 // Signs a release bundle: writes Contents/Signature with the signer's public key and the
 // signature over the bundle's manifest. False when the manifest or the file cannot be made.

@@ -38,11 +38,13 @@ struct UpdateConfiguration {
     // The updater's settings file: a feed URL the user set, and the time of the last check.
     std::filesystem::path settingsFile;
     std::optional<std::string> builtInFeedURL;
-    // The key releases must be signed with; without one nothing downloaded is ever installed.
+    // The key releases must be signed with; without one the updater never touches the network.
     std::optional<ReleasePublicKey> releaseKey;
     EnvironmentLookup environment;
     std::uint64_t maximumFeedBytes = 1 << 20;
     std::uint64_t maximumDownloadBytes = std::uint64_t{1} << 30;
+    // What an archive's files may take once unpacked, as its central directory declares it.
+    std::uint64_t maximumUnpackedBytes = std::uint64_t{4} << 30;
     // A notarization-like assessment of a downloaded bundle; Linux has none.
     std::function<bool(const std::filesystem::path& bundle)> notarizationCheck;
     UpdateToolPaths tools;

@@ -19,10 +19,54 @@ using Checked = Expected<Update, std::string>;
 
 UpdateController::UpdateController(Scheduling& scheduler, UpdateSetup setup)
     : scheduler_(scheduler), platform_(std::move(setup.platform)),
-      configuration_(std::move(setup.configuration)), settings_(configuration_.settingsFile) {}
+      configuration_(std::move(setup.configuration)), settings_(configuration_.settingsFile) {
+    // Queued before any check: what an earlier run left unverified goes first.
+    if (platform_.worker && platform_.processes && !configuration_.updateDirectory.empty()) {
+        platform_.worker->perform([steps = steps(), running = configuration_.running] {
+            steps.removeLeftovers(running);
+            return std::function<void()>([] {});
+        });
+    }
+}
 
 UpdateController::~UpdateController() {
+    stop();
+}
+
+void UpdateController::stop() {
     *alive_ = false;
+    if (platform_.processes) {
+        platform_.processes->cancel();
+    }
+}
+
+bool UpdateController::hasReleaseKey() const {
+    return configuration_.releaseKey.has_value();
+}
+
+UpdateSteps UpdateController::steps() const {
+    return UpdateSteps{platform_.processes,
+                       configuration_.tools,
+                       configuration_.updateDirectory,
+                       configuration_.maximumFeedBytes,
+                       configuration_.maximumDownloadBytes,
+                       configuration_.maximumUnpackedBytes};
+}
+
+ReleaseTrust UpdateController::releaseTrust() const {
+    // Read now, on the main loop: the environment of this check decides what it trusts.
+    const auto variable = [this](const char* name) {
+        return configuration_.environment ? configuration_.environment(name) : std::nullopt;
+    };
+    const std::string& identifier = configuration_.running.bundleIdentifier;
+    ReleaseTrust trust{identifier.empty() ? "com.penwright.app" : identifier,
+                       configuration_.releaseKey, variable("PENWRIGHT_EXPECTED_TEAM_ID"),
+                       variable("UPDATE_REQUIRE_NOTARIZATION") == std::optional<std::string>("1"),
+                       configuration_.notarizationCheck};
+    if (!trust.expectedTeam) {
+        trust.expectedTeam = variable("EXPECTED_TEAM_ID");
+    }
+    return trust;
 }
 
 std::optional<std::string> UpdateController::effectiveFeedURL() const {
@@ -69,7 +113,7 @@ void UpdateController::checkForUpdatesIfNeeded() {
         return;
     }
     const auto feedURL = checksAllowed() ? effectiveFeedURL() : std::nullopt;
-    if (!feedURL) {
+    if (!feedURL || !hasReleaseKey() || !*alive_) {
         return;
     }
     const Instant now = scheduler_.now();
@@ -94,6 +138,13 @@ void UpdateController::checkForUpdatesNow() {
         setState(UpdateState::failed(messages::noFeed));
         return;
     }
+    if (!hasReleaseKey()) {
+        setState(UpdateState::failed(messages::noReleaseKey));
+        return;
+    }
+    if (!*alive_) {
+        return;
+    }
     setState(UpdateState::of(UpdateState::Kind::checking));
     scheduler_.schedule(0, [this, alive = alive_, url = *feedURL] {
         if (*alive) {
@@ -103,16 +154,14 @@ void UpdateController::checkForUpdatesNow() {
 }
 
 void UpdateController::install(const Update& update) {
-    if (state_.kind != UpdateState::Kind::ready) {
+    // Only the release this controller verified, never one described by the caller.
+    if (state_.kind != UpdateState::Kind::ready || update_ != update || !*alive_) {
         return;
     }
     setState(UpdateState::of(UpdateState::Kind::installing));
-    const UpdateSteps steps{platform_.processes, configuration_.tools,
-                            configuration_.updateDirectory, configuration_.maximumFeedBytes,
-                            configuration_.maximumDownloadBytes};
     onWorker<Expected<Done, std::string>>(
-        [steps, update, running = configuration_.running] {
-            return steps.startInstall(update, running);
+        [steps = steps(), update, running = configuration_.running, trust = releaseTrust()] {
+            return steps.startInstall(update, running, trust);
         },
         [this](Expected<Done, std::string> started) {
             if (!started) {
@@ -127,27 +176,11 @@ void UpdateController::install(const Update& update) {
 }
 
 void UpdateController::check(std::string feedURL) {
-    const UpdateSteps steps{platform_.processes, configuration_.tools,
-                            configuration_.updateDirectory, configuration_.maximumFeedBytes,
-                            configuration_.maximumDownloadBytes};
     const auto fail = [this](const std::string& message) {
         setState(UpdateState::failed(messages::checkPrefix + message));
     };
-    // Read now, on the main loop: the environment of this check decides what it trusts.
-    const auto variable = [this](const char* name) {
-        return configuration_.environment ? configuration_.environment(name) : std::nullopt;
-    };
-    const std::string& identifier = configuration_.running.bundleIdentifier;
-    ReleaseTrust trust{identifier.empty() ? "com.penwright.app" : identifier,
-                       configuration_.releaseKey, variable("PENWRIGHT_EXPECTED_TEAM_ID"),
-                       variable("UPDATE_REQUIRE_NOTARIZATION") == std::optional<std::string>("1"),
-                       configuration_.notarizationCheck};
-    if (!trust.expectedTeam) {
-        trust.expectedTeam = variable("EXPECTED_TEAM_ID");
-    }
-
-    onWorker<Checked>([steps, feedURL] { return steps.fetchLatestUpdate(feedURL); },
-                      [this, steps, fail, trust](Checked fetched) {
+    onWorker<Checked>([steps = steps(), feedURL] { return steps.fetchLatestUpdate(feedURL); },
+                      [this, fail, trust = releaseTrust()](Checked fetched) {
                           if (!fetched) {
                               return fail(fetched.error());
                           }
@@ -158,29 +191,16 @@ void UpdateController::check(std::string feedURL) {
                           setState(UpdateState::downloading(0));
                           using Downloaded = Expected<std::filesystem::path, std::string>;
                           onWorker<Downloaded>(
-                              [steps, update] { return steps.download(update); },
-                              [this, steps, fail, trust, update](Downloaded archive) {
+                              [steps = steps(), update] { return steps.download(update); },
+                              [this, fail, trust, update](Downloaded archive) {
                                   if (!archive) {
                                       return fail(archive.error());
                                   }
                                   setState(UpdateState::downloading(1));
                                   setState(UpdateState::of(UpdateState::Kind::verifying));
                                   onWorker<Checked>(
-                                      [steps, trust, update, zip = *archive]() -> Checked {
-                                          const auto staging = steps.extract(zip, update);
-                                          if (!staging) {
-                                              return unexpected(staging.error());
-                                          }
-                                          const auto bundle = findAppBundle(*staging);
-                                          if (!bundle) {
-                                              return unexpected(std::string(messages::noBundle));
-                                          }
-                                          const auto verified =
-                                              verifyRelease(*bundle, update.version, trust);
-                                          if (!verified) {
-                                              return unexpected(verified.error());
-                                          }
-                                          return update;
+                                      [steps = steps(), trust, update, zip = *archive] {
+                                          return steps.verifyDownload(zip, update, trust);
                                       },
                                       [this, fail](Checked verified) {
                                           if (!verified) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/Scheduling.hpp"
+#include "update/ReleaseVerification.hpp"
 #include "update/UpdateConfiguration.hpp"
 #include "update/UpdateSettingsFile.hpp"
 #include "update/UpdateState.hpp"
+#include "update/UpdateSteps.hpp"
 
 #include <functional>
 #include <memory>
@@ -12,15 +14,18 @@
 
 namespace penwright {
 
-// The optional direct-download updater. Without a configured release feed it stays inert: it
-// never checks and never touches the network. With one, it fetches the feed, downloads a newer
-// release, unpacks and verifies it, and keeps it ready to install. Lives on the main loop; the
-// downloads, unpacking and checks run on the platform's worker.
+// The optional direct-download updater. Without a configured release feed, or without the key
+// its releases are signed with, it stays inert: it never checks and never touches the network. With
+// one, it fetches the feed, downloads a newer release, unpacks and verifies it, and keeps it ready
+// to install. Lives on the main loop; the downloads, unpacking and checks run on the platform's
+// worker.
 class UpdateController {
 public:
     static constexpr double checkInterval = 21600; // six hours
 
+    // Removes what earlier runs left in the update folder (on the worker, before any check).
     explicit UpdateController(Scheduling& scheduler, UpdateSetup setup = {});
+    // Stops as stop() does.
     ~UpdateController();
     UpdateController(const UpdateController&) = delete;
     UpdateController& operator=(const UpdateController&) = delete;
@@ -34,11 +39,19 @@ public:
     const std::optional<Update>& update() const { return update_; }
     std::string stateDescription() const { return state_.description(); }
 
+    // Ends a check or download under way (its child process is ended, not waited for) and
+    // starts nothing more: quitting never waits for the network.
+    void stop();
+    // Whether this build names the key its releases are signed with; without one nothing is
+    // ever fetched.
+    bool hasReleaseKey() const;
+
     // Checks when a feed is configured, checks are on and the last check is six hours old.
     void checkForUpdatesIfNeeded();
-    // Checks now (when a feed is configured and checks are on).
+    // Checks now (when a feed is configured, checks are on and the build has a release key).
     void checkForUpdatesNow();
-    // Installs a ready update: the application then ends and the new copy starts.
+    // Installs the ready update (`update` must be it): the application then ends and the new
+    // copy starts.
     void install(const Update& update);
 
     // The feed URL from the environment, the settings file, or the build, in that order.
@@ -50,6 +63,8 @@ private:
     bool checksAllowed() const;
     void setState(UpdateState state);
     void check(std::string feedURL);
+    UpdateSteps steps() const;
+    ReleaseTrust releaseTrust() const;
     // Runs `step` on the worker and `then` with its result on the main loop, unless the
     // controller is gone by then.
     template <class T>

@@ -5,11 +5,49 @@
 #include "model/json/JsonReader.hpp"
 #include "update/UpdateMessages.hpp"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace penwright {
+namespace {
+
+bool isLoopbackHost(std::string_view host) {
+    return host == "127.0.0.1" || host == "localhost" || host == "::1";
+}
+
+// Why `text` cannot be part of a file name, if it cannot.
+std::optional<std::string> releaseNameFault(std::string_view text) {
+    if (text.empty() || text == "." || text == "..") {
+        return "not a version or build number";
+    }
+    for (const char c : text) {
+        const bool allowed = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                             (c >= 'a' && c <= 'z') || c == '.' || c == '_' || c == '+' || c == '-';
+        if (!allowed) {
+            return "only letters, digits and . _ + - are allowed";
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 bool isUpdateURL(std::string_view text) {
     const auto parts = UrlParts::parse(text);
-    return parts && (parts->scheme == "http" || parts->scheme == "https") && parts->host;
+    if (!parts || !parts->host) {
+        return false;
+    }
+    return parts->scheme == "https" || (parts->scheme == "http" && isLoopbackHost(*parts->host));
+}
+
+bool isPlainHttpURL(std::string_view text) {
+    const auto parts = UrlParts::parse(text);
+    return parts && parts->scheme == "http";
+}
+
+bool isReleaseName(std::string_view text) {
+    return !releaseNameFault(text);
 }
 
 Expected<Update, std::string> decodeUpdateFeed(std::string_view bytes) {
@@ -38,6 +76,14 @@ Expected<Update, std::string> decodeUpdateFeed(std::string_view bytes) {
         update.releaseNotes = readOptional(feed, root, "releaseNotes", readString);
     } catch (const json::DecodeFailure& failure) {
         return unexpected("The update feed could not be read: " + failure.message + ".");
+    }
+    const std::pair<const char*, const std::string*> names[] = {{"version", &update.version},
+                                                                {"build", &update.build}};
+    for (const auto& [key, text] : names) {
+        if (const auto fault = releaseNameFault(*text)) {
+            return unexpected("The update feed could not be read: " + std::string(key) + ": " +
+                              *fault + ".");
+        }
     }
     if (!isUpdateURL(update.downloadURL)) {
         return unexpected(std::string(update_messages::downloadURL));

@@ -4,6 +4,10 @@
 namespace penwright::update_messages {
 
 inline constexpr const char* noFeed = "No update feed configured.";
+// Shown on its own: without the key nothing downloaded could ever be installed, so nothing is.
+inline constexpr const char* noReleaseKey =
+    "This copy of Penwright was built without a release signing key, so it never checks for "
+    "or downloads updates.";
 inline constexpr const char* feedFetch = "Could not fetch update feed.";
 inline constexpr const char* feedEncoding = "Update feed was not valid UTF-8.";
 inline constexpr const char* downloadURL = "Invalid download URL in feed.";
@@ -21,6 +25,8 @@ inline constexpr const char* notarization =
     "Downloaded bundle failed spctl notarization assessment.";
 inline constexpr const char* version = "Downloaded bundle version does not match the feed.";
 inline constexpr const char* installBundle = "Cannot find extracted bundle to install.";
+inline constexpr const char* installCopy =
+    "Could not put the new release together beside the installed one.";
 inline constexpr const char* installDestination =
     "The running copy of Penwright was not installed from a release.";
 

@@ -1,5 +1,6 @@
 #include "update/ZipEntries.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -22,29 +23,17 @@ std::uint32_t little(const std::string& bytes, std::size_t at, int width) {
     return value;
 }
 
-std::optional<std::string> readRange(std::ifstream& stream, std::uint64_t offset,
-                                     std::size_t length) {
-    std::string bytes(length, '\0');
-    stream.seekg(static_cast<std::streamoff>(offset));
-    if (!stream.read(bytes.data(), static_cast<std::streamsize>(length))) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 } // namespace
 
-std::optional<std::vector<ZipEntry>> readZipEntries(const std::filesystem::path& archive) {
-    std::error_code error;
-    const std::uint64_t size = std::filesystem::file_size(archive, error);
-    std::ifstream stream(archive, std::ios::binary);
-    if (error || !stream || size < endRecordSize) {
+std::optional<std::vector<ZipEntry>> readZipDirectory(std::uint64_t size,
+                                                      const ZipByteReader& read) {
+    if (size < endRecordSize) {
         return std::nullopt;
     }
     const std::size_t tailLength =
         static_cast<std::size_t>(std::min<std::uint64_t>(size, endRecordSize + maximumCommentSize));
-    const auto tail = readRange(stream, size - tailLength, tailLength);
-    if (!tail) {
+    const auto tail = read(size - tailLength, tailLength);
+    if (!tail || tail->size() != tailLength) {
         return std::nullopt;
     }
     std::optional<std::size_t> end;
@@ -64,8 +53,8 @@ std::optional<std::vector<ZipEntry>> readZipEntries(const std::filesystem::path&
         std::uint64_t{directoryOffset} + directorySize > size) {
         return std::nullopt;
     }
-    const auto directory = readRange(stream, directoryOffset, directorySize);
-    if (!directory) {
+    const auto directory = read(directoryOffset, directorySize);
+    if (!directory || directory->size() != directorySize) {
         return std::nullopt;
     }
     std::vector<ZipEntry> entries;
@@ -76,23 +65,64 @@ std::optional<std::vector<ZipEntry>> readZipEntries(const std::filesystem::path&
             return std::nullopt;
         }
         const std::uint32_t madeBy = little(*directory, at + 4, 2);
+        const std::uint32_t uncompressed = little(*directory, at + 24, 4);
         const std::size_t nameLength = little(*directory, at + 28, 2);
         const std::size_t extraLength = little(*directory, at + 30, 2);
         const std::size_t commentLength = little(*directory, at + 32, 2);
         const std::uint32_t external = little(*directory, at + 38, 4);
         const std::size_t next = at + centralHeaderSize + nameLength + extraLength + commentLength;
-        if (next > directory->size()) {
+        // A size of 0xFFFFFFFF means the real one is in a ZIP64 field this reader does not read.
+        if (next > directory->size() || uncompressed == 0xFFFFFFFF) {
             return std::nullopt;
         }
         constexpr std::uint32_t unixHost = 3;
         constexpr std::uint32_t fileTypeMask = 0170000;
         constexpr std::uint32_t symlinkType = 0120000;
-        entries.push_back(ZipEntry{directory->substr(at + centralHeaderSize, nameLength),
-                                   (madeBy >> 8) == unixHost &&
-                                       ((external >> 16) & fileTypeMask) == symlinkType});
+        entries.push_back(
+            ZipEntry{directory->substr(at + centralHeaderSize, nameLength),
+                     (madeBy >> 8) == unixHost && ((external >> 16) & fileTypeMask) == symlinkType,
+                     uncompressed});
         at = next;
     }
     return entries;
+}
+
+std::optional<std::vector<ZipEntry>> readZipDirectory(std::string_view archive) {
+    return readZipDirectory(
+        archive.size(),
+        [archive](std::uint64_t offset, std::size_t length) -> std::optional<std::string> {
+            if (offset > archive.size() || archive.size() - offset < length) {
+                return std::nullopt;
+            }
+            return std::string(archive.substr(static_cast<std::size_t>(offset), length));
+        });
+}
+
+std::optional<std::vector<ZipEntry>> readZipEntries(const std::filesystem::path& archive) {
+    std::error_code error;
+    const std::uint64_t size = std::filesystem::file_size(archive, error);
+    std::ifstream stream(archive, std::ios::binary);
+    if (error || !stream) {
+        return std::nullopt;
+    }
+    return readZipDirectory(
+        size, [&stream](std::uint64_t offset, std::size_t length) -> std::optional<std::string> {
+            std::string bytes(length, '\0');
+            stream.seekg(static_cast<std::streamoff>(offset));
+            if (!stream.read(bytes.data(), static_cast<std::streamsize>(length))) {
+                return std::nullopt;
+            }
+            return bytes;
+        });
+}
+
+std::uint64_t totalUncompressedSize(const std::vector<ZipEntry>& entries) {
+    std::uint64_t total = 0;
+    for (const ZipEntry& entry : entries) {
+        total = entry.uncompressedSize > UINT64_MAX - total ? UINT64_MAX
+                                                            : total + entry.uncompressedSize;
+    }
+    return total;
 }
 
 bool zipEntriesStayInside(const std::vector<ZipEntry>& entries) {

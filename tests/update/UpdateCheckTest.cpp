@@ -2,7 +2,9 @@
 #include "update/UpdateMessages.hpp"
 #include "update/ZipWriter.hpp"
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 namespace penwright::update_test {
 namespace {
@@ -91,6 +93,84 @@ TEST_F(UpdateHarness, AFailedDownloadLeavesNothingToReuse) {
     EXPECT_EQ(controller->state().kind, Kind::ready) << controller->stateDescription();
 }
 
+TEST_F(UpdateHarness, ARefusedArchiveIsDownloadedAgain) {
+    publish({}, ReleaseKeyPair::generate());
+    serveFeed("1.10", "5");
+    make().checkForUpdatesNow();
+    settle();
+    ASSERT_EQ(controller->state().kind, Kind::failed);
+
+    publish();
+    make().checkForUpdatesNow();
+    settle();
+    EXPECT_EQ(controller->state().kind, Kind::ready) << controller->stateDescription();
+    EXPECT_EQ(server.requests("/Penwright.zip"), 2);
+}
+
+TEST_F(UpdateHarness, StartingRemovesWhatEarlierRunsLeftExceptVerifiedArchives) {
+    publish();
+    serveFeed("1.10", "5");
+    make().checkForUpdatesNow();
+    settle();
+    ASSERT_EQ(controller->state().kind, Kind::ready) << controller->stateDescription();
+    // An unpacked release, a download cut short, a script, and the release an update replaced.
+    fs::create_directories(updateDirectory() / "Penwright-1.11-1/Penwright.app/bin");
+    std::ofstream(updateDirectory() / "Penwright-1.11-1.zip.part") << "half";
+    std::ofstream(updateDirectory() / "install_update.sh") << "#!/bin/sh\n";
+    const fs::path installed = dir / "apps/Penwright.app";
+    fs::create_directories(installed / "bin");
+    fs::create_directories(dir / "apps/.Penwright.app.previous/bin");
+    running.bundlePath = installed;
+
+    make();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(updateDirectory())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"Penwright-1.10-5.zip"});
+    EXPECT_FALSE(fs::exists(dir / "apps/.Penwright.app.previous"));
+    EXPECT_TRUE(fs::exists(installed / "bin"));
+}
+
+TEST_F(UpdateHarness, WithoutAReleaseKeyNothingIsFetched) {
+    trustedKey.reset();
+    publish();
+    serveFeed("1.10", "5");
+    make().checkForUpdatesIfNeeded();
+    settle();
+    EXPECT_TRUE(states.empty());
+    EXPECT_FALSE(controller->hasReleaseKey());
+    controller->checkForUpdatesNow();
+    settle();
+    EXPECT_EQ(controller->state(),
+              UpdateState::failed("This copy of Penwright was built without a release signing "
+                                  "key, so it never checks for or downloads updates."));
+    EXPECT_EQ(server.requests("/feed.json"), 0);
+    EXPECT_EQ(server.requests("/Penwright.zip"), 0);
+}
+
+TEST_F(UpdateHarness, TheUsersCurlSettingsDoNotApply) {
+    // A .curlrc that sends every response elsewhere would leave the updater nothing to read.
+    const fs::path home = dir / "curl-home";
+    fs::create_directories(home);
+    std::ofstream(home / ".curlrc") << "output = \"" << (dir / "elsewhere").string() << "\"\n";
+    const char* before = std::getenv("CURL_HOME");
+    const std::optional<std::string> saved =
+        before ? std::optional<std::string>(before) : std::nullopt;
+    ::setenv("CURL_HOME", home.c_str(), 1);
+    publish();
+    serveFeed("1.10", "5");
+    make().checkForUpdatesNow();
+    settle();
+    if (saved) {
+        ::setenv("CURL_HOME", saved->c_str(), 1);
+    } else {
+        ::unsetenv("CURL_HOME");
+    }
+    EXPECT_EQ(controller->state().kind, Kind::ready) << controller->stateDescription();
+    EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+}
+
 TEST_F(UpdateHarness, AutomaticChecksWaitSixHoursFromTheLastOne) {
     serveFeed("1.9", "99");
     make().checkForUpdatesIfNeeded();
@@ -143,6 +223,10 @@ TEST_F(UpdateHarness, DisabledOrSwitchedOffOrWithoutFeedNothingIsFetched) {
         {"no feed URL", [](UpdateHarness& h) { h.environment.clear(); }},
         {"a feed URL that is not one",
          [](UpdateHarness& h) { h.environment["PenwrightUpdateFeedURL"] = "feed.json"; }},
+        {"a plain http feed URL of another computer",
+         [](UpdateHarness& h) {
+             h.environment["PenwrightUpdateFeedURL"] = "http://releases.test/feed.json";
+         }},
     };
     serveFeed("1.10", "5");
     for (const SwitchedOffCase& c : cases) {

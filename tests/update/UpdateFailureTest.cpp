@@ -1,3 +1,4 @@
+#include "update/BundleSignature.hpp"
 #include "update/UpdateHarness.hpp"
 #include "update/ZipWriter.hpp"
 
@@ -37,6 +38,23 @@ ZipWriter releaseWith(UpdateHarness& h, const std::function<void(ZipWriter&)>& e
     return zip;
 }
 
+// Everything below the update folder, as paths relative to it.
+std::vector<std::string> leftInUpdates(const UpdateHarness& h) {
+    std::vector<std::string> left;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(h.updateDirectory(), error), end; !error && it != end;
+         it.increment(error)) {
+        left.push_back(it->path().lexically_relative(h.updateDirectory()).generic_string());
+    }
+    return left;
+}
+
+// Changes a signed bundle, keeping everything else as signed.
+void publishChanged(UpdateHarness& h, const std::function<void(const fs::path&)>& change) {
+    h.publish({}, h.releaseKey, change);
+    h.serveFeed("1.10", "5");
+}
+
 TEST_P(UpdateFailures, ReportTheFirstFailingStepAndKeepNothingReady) {
     const FailureCase& c = GetParam();
     c.arrange(*this);
@@ -48,6 +66,8 @@ TEST_P(UpdateFailures, ReportTheFirstFailingStepAndKeepNothingReady) {
     EXPECT_FALSE(controller->update());
     // Nothing an archive names may land outside the staging folder.
     EXPECT_FALSE(fs::exists(dir / "escaped"));
+    // Nothing that failed a check stays to be reused or installed.
+    EXPECT_EQ(leftInUpdates(*this), std::vector<std::string>{});
 }
 
 const FailureCase failureCases[] = {
@@ -64,6 +84,15 @@ const FailureCase failureCases[] = {
      "The update feed could not be read: build: missing required key."},
     {"DownloadURLNotAURL", [](UpdateHarness& h) { h.serveFeed("1.10", "5", "Penwright.zip"); },
      "Invalid download URL in feed."},
+    {"DownloadURLPlainHttpElsewhere",
+     [](UpdateHarness& h) { h.serveFeed("1.10", "5", "http://releases.test/Penwright.zip"); },
+     "Invalid download URL in feed."},
+    {"FeedWithoutLengthPastTheCap",
+     [](UpdateHarness& h) {
+         h.maximumFeedBytes = 1000;
+         h.server.serveWithoutLength("/feed.json", 1 << 20);
+     },
+     "Could not fetch update feed."},
     {"DownloadURLNotHttp", [](UpdateHarness& h) { h.serveFeed("1.10", "5", "file:///etc/passwd"); },
      "Invalid download URL in feed."},
     {"DownloadMissing", [](UpdateHarness& h) { h.serveFeed("1.10", "5"); },
@@ -80,6 +109,12 @@ const FailureCase failureCases[] = {
          h.maximumDownloadBytes = 100;
      },
      "Download failed or archive was empty."},
+    {"UnpackedSizeOverTheCap",
+     [](UpdateHarness& h) {
+         signedRelease(h);
+         h.maximumUnpackedBytes = 100;
+     },
+     "Archive extraction failed."},
     {"ArchiveNotAZip",
      [](UpdateHarness& h) {
          h.serveFeed("1.10", "5");
@@ -141,6 +176,45 @@ const FailureCase failureCases[] = {
          h.serveFeed("1.10", "5");
      },
      "Downloaded bundle failed code-signature verification."},
+    {"FileRemovedAfterSigning",
+     [](UpdateHarness& h) {
+         publishChanged(h,
+                        [](const fs::path& bundle) { fs::remove(bundle / "bin/penwright-cli"); });
+     },
+     "Downloaded bundle failed code-signature verification."},
+    {"ModeChangedAfterSigning",
+     [](UpdateHarness& h) {
+         publishChanged(h, [](const fs::path& bundle) {
+             fs::permissions(bundle / "bin/penwright-cli", static_cast<fs::perms>(0644));
+         });
+     },
+     "Downloaded bundle failed code-signature verification."},
+    {"SymlinkSwappedAfterSigning",
+     [](UpdateHarness& h) {
+         publishChanged(h, [&h](const fs::path& bundle) {
+             const fs::path link = bundle / "share/penwright/current";
+             fs::create_symlink("release.txt", link);
+             ASSERT_TRUE(signBundle(bundle, h.releaseKey));
+             fs::remove(link);
+             fs::create_symlink("../../Contents/Info", link);
+         });
+     },
+     "Downloaded bundle failed code-signature verification."},
+    {"SignatureFileCorrupt",
+     [](UpdateHarness& h) {
+         publishChanged(h, [](const fs::path& bundle) {
+             std::ofstream(bundle / "Contents/Signature", std::ios::trunc)
+                 << "key=not base64\nsignature=AAAA\n";
+         });
+     },
+     "Downloaded bundle failed code-signature verification."},
+    {"InfoEditedAfterSigning",
+     [](UpdateHarness& h) {
+         publishChanged(h, [](const fs::path& bundle) {
+             std::ofstream(bundle / "Contents/Info", std::ios::app) << "CFBundleVersion=6\n";
+         });
+     },
+     "Downloaded bundle failed code-signature verification."},
     {"NoIdentifier",
      [](UpdateHarness& h) {
          signedRelease(h, {"1.10", std::nullopt});
@@ -166,12 +240,6 @@ const FailureCase failureCases[] = {
      [](UpdateHarness& h) {
          h.publish({}, ReleaseKeyPair::generate());
          h.serveFeed("1.10", "5");
-     },
-     "Downloaded bundle TeamIdentifier does not match the expected value."},
-    {"NoKeyInTheBuild",
-     [](UpdateHarness& h) {
-         signedRelease(h);
-         h.trustedKey.reset();
      },
      "Downloaded bundle TeamIdentifier does not match the expected value."},
     {"EnvironmentExpectsAnotherKey",
@@ -200,6 +268,66 @@ const FailureCase failureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(InOrderOfTheChecks, UpdateFailures, ::testing::ValuesIn(failureCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(UpdateHarness, ADownloadWithoutALengthIsStoppedAtTheCap) {
+    constexpr std::uint64_t offered = std::uint64_t{128} << 20;
+    maximumDownloadBytes = 1 << 20;
+    serveFeed("1.10", "5");
+    server.serveWithoutLength("/Penwright.zip", offered);
+    make().checkForUpdatesNow();
+    settle();
+    EXPECT_EQ(controller->state(),
+              UpdateState::failed("Update check failed: Download failed or archive was empty."));
+    // Stopped near the cap: only what socket buffers hold went out past it.
+    EXPECT_LT(server.bodyBytesSent("/Penwright.zip"), offered / 4);
+    EXPECT_EQ(leftInUpdates(*this), std::vector<std::string>{});
+}
+
+struct NameCase {
+    const char* version;
+    const char* build;
+    const char* refusal;
+};
+
+TEST_F(UpdateHarness, AFeedCannotNameAPath) {
+    const NameCase cases[] = {
+        {"1.10", "1/../../canary",
+         "The update feed could not be read: build: only letters, digits and . _ + - are "
+         "allowed."},
+        {"1.10/../../canary", "5",
+         "The update feed could not be read: version: only letters, digits and . _ + - are "
+         "allowed."},
+        {"..", "5", "The update feed could not be read: version: not a version or build number."},
+        {"1.10", ".", "The update feed could not be read: build: not a version or build number."},
+        {"1.10", "5 beta",
+         "The update feed could not be read: build: only letters, digits and . _ + - are "
+         "allowed."},
+    };
+    publish();
+    // Where the traversals above would land, given the staging folders of an earlier check.
+    for (const char* canary : {"canary", "canary-5"}) {
+        fs::create_directories(dir / canary);
+        std::ofstream(dir / canary / "keep") << "mine";
+    }
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " / " + c.build);
+        fs::create_directories(updateDirectory() / "Penwright-1.10-1");
+        fs::create_directories(updateDirectory() / "Penwright-1.10");
+        serveFeed(c.version, c.build);
+        make().checkForUpdatesNow();
+        settle();
+        EXPECT_EQ(controller->state(),
+                  UpdateState::failed(std::string("Update check failed: ") + c.refusal));
+        for (const char* canary : {"canary", "canary-5"}) {
+            std::ifstream kept(dir / canary / "keep");
+            std::string text;
+            kept >> text;
+            EXPECT_EQ(text, "mine") << canary;
+        }
+        EXPECT_FALSE(fs::exists(dir / "canary.zip"));
+    }
+    EXPECT_EQ(server.requests("/Penwright.zip"), 0);
+}
 
 TEST_F(UpdateHarness, AnExpectedKeyNamedByTheEnvironmentAndNotarizationOtherThan1Pass) {
     publish();

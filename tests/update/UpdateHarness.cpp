@@ -40,12 +40,15 @@ UpdateController& UpdateHarness::make() {
     configuration.updateDirectory = updateDirectory();
     configuration.settingsFile = dir / "updates.conf";
     configuration.releaseKey = trustedKey;
+    configuration.maximumFeedBytes = maximumFeedBytes;
     configuration.maximumDownloadBytes = maximumDownloadBytes;
+    configuration.maximumUnpackedBytes = maximumUnpackedBytes;
     configuration.environment = [this](std::string_view name) -> std::optional<std::string> {
         const auto found = environment.find(std::string(name));
         return found == environment.end() ? std::nullopt
                                           : std::optional<std::string>(found->second);
     };
+    runner = std::make_shared<RecordingRunner>();
     controller = std::make_unique<UpdateController>(
         scheduler, UpdateSetup{{std::make_shared<sim::InlineWorker>(scheduler), runner,
                                 [this] { ++terminations; }},

@@ -52,12 +52,20 @@ public:
         calls.push_back({path, arguments, wait});
         return real.run(path, arguments, true);
     }
+    Expected<ProcessOutput, std::string> runLimited(const std::string& path,
+                                                    const std::vector<std::string>& arguments,
+                                                    const OutputLimit& limit) override {
+        calls.push_back({path, arguments, true});
+        return real.runLimited(path, arguments, limit);
+    }
+    void cancel() override { real.cancel(); }
     std::vector<Call> calls;
     linux_platform::PosixProcessRunner real;
 };
 
 // An updater on virtual time against a loopback server, running as version 1.9 build 99 and
-// trusting `releaseKey`. The feed is served at /feed.json, the archive at /Penwright.zip.
+// trusting `releaseKey`. The feed is served at /feed.json, the archive at /Penwright.zip. Each
+// updater made gets a runner of its own (a gone updater has ended its runner's children).
 class UpdateHarness : public ::testing::Test {
 public:
     UpdateController& make();
@@ -85,8 +93,10 @@ public:
     std::map<std::string, std::string> environment{
         {"PenwrightUpdateFeedURL", server.url("/feed.json")}};
     RunningRelease running{"1.9", "99", "com.penwright.app", std::nullopt, 0};
+    std::uint64_t maximumFeedBytes = 1 << 20;
     std::uint64_t maximumDownloadBytes = 1 << 20;
-    std::shared_ptr<RecordingRunner> runner = std::make_shared<RecordingRunner>();
+    std::uint64_t maximumUnpackedBytes = 1 << 20;
+    std::shared_ptr<RecordingRunner> runner;
     int terminations = 0;
     std::vector<UpdateState> states;
     std::unique_ptr<UpdateController> controller;

@@ -60,23 +60,74 @@ TEST(UpdateFeed, CarriesTheOptionalKeys) {
 }
 
 TEST(UpdateFeed, EveryTextItReadsIsUtf8) {
-    const auto withVersion = [](const char* version) {
-        return std::string(R"({"version": ")") + version +
-               R"(", "build": "7", "downloadURL": "https://a.test/P.zip"})";
+    const auto withNotes = [](const char* notes) {
+        return std::string(
+                   R"({"version": "2", "build": "7", "downloadURL": "https://a.test/P.zip",)"
+                   R"( "releaseNotes": ")") +
+               notes + R"("})";
     };
-    const auto paired = decodeUpdateFeed(withVersion(R"(2\ud83d\ude00)"));
+    const auto paired = decodeUpdateFeed(withNotes(R"(2\ud83d\ude00)"));
     ASSERT_TRUE(paired) << paired.error();
-    EXPECT_EQ(paired->version, "2\xF0\x9F\x98\x80");
+    EXPECT_EQ(paired->releaseNotes, "2\xF0\x9F\x98\x80");
     // Escapes of half a pair would decode to bytes that are not UTF-8.
-    for (const char* version : {R"(\udc00)", R"(2\ude00)", R"(\ud83d)", R"(\ud83dx)"}) {
-        const auto update = decodeUpdateFeed(withVersion(version));
-        ASSERT_FALSE(update) << version;
+    for (const char* notes : {R"(\udc00)", R"(2\ude00)", R"(\ud83d)", R"(\ud83dx)"}) {
+        const auto update = decodeUpdateFeed(withNotes(notes));
+        ASSERT_FALSE(update) << notes;
         EXPECT_EQ(
             update.error().rfind("The update feed could not be read: invalid JSON at offset ", 0),
             0u)
             << update.error();
     }
-    EXPECT_FALSE(decodeUpdateFeed(withVersion("\xED\xB0\x80")));
+    EXPECT_FALSE(decodeUpdateFeed(withNotes("\xED\xB0\x80")));
+}
+
+TEST(UpdateFeed, VersionAndBuildMustBeReleaseNames) {
+    struct Case {
+        const char* version;
+        const char* build;
+        const char* error; // nullptr: accepted
+    };
+    const char* const characters = "only letters, digits and . _ + - are allowed.";
+    const char* const name = "not a version or build number.";
+    const Case cases[] = {
+        {"1.10", "5", nullptr},
+        {"2.0-rc.1+git_7", "A-b.9", nullptr},
+        {"1.10", "1/../../canary", characters},
+        {"../canary", "5", characters},
+        {"1.10", "..", name},
+        {".", "5", name},
+        {"", "5", name},
+        {"1.10", "", name},
+        {"1.10", "5 beta", characters},
+        {"1.10", "5\\n", characters},
+        {"1.10", "5;rm", characters},
+        {"1.1\\u0000", "5", characters},
+        {"1.10", "\u00e9", characters},
+    };
+    for (const Case& c : cases) {
+        const auto update =
+            decodeUpdateFeed(std::string(R"({"version": ")") + c.version + R"(", "build": ")" +
+                             c.build + R"(", "downloadURL": "https://a.test/P.zip"})");
+        SCOPED_TRACE(std::string(c.version) + " / " + c.build);
+        if (c.error == nullptr) {
+            EXPECT_TRUE(update) << update.error();
+            continue;
+        }
+        ASSERT_FALSE(update);
+        const std::string key = isReleaseName(c.version) ? "build" : "version";
+        EXPECT_EQ(update.error(), "The update feed could not be read: " + key + ": " + c.error);
+    }
+}
+
+TEST(UpdateFeed, OnlyHttpsOrPlainHttpToThisComputerIsFetched) {
+    EXPECT_TRUE(isUpdateURL("https://releases.test/feed.json"));
+    EXPECT_TRUE(isUpdateURL("http://127.0.0.1:8080/feed.json"));
+    EXPECT_TRUE(isUpdateURL("http://localhost/feed.json"));
+    EXPECT_TRUE(isUpdateURL("http://[::1]:8080/feed.json"));
+    EXPECT_FALSE(isUpdateURL("http://releases.test/feed.json"));
+    EXPECT_FALSE(isUpdateURL("http://127.0.0.1.evil.test/feed.json"));
+    EXPECT_FALSE(isUpdateURL("ftp://releases.test/feed.json"));
+    EXPECT_FALSE(isUpdateURL("file:///etc/passwd"));
 }
 
 TEST(ZipEntries, OnlyEntriesThatStayInsidePass) {
@@ -89,6 +140,19 @@ TEST(ZipEntries, OnlyEntriesThatStayInsidePass) {
     EXPECT_FALSE(stays({{"P.app\\..\\x", false}}));
     EXPECT_FALSE(stays({{"P.app/lib", true}, {"P.app/lib/x", false}}));
     EXPECT_FALSE(stays({{"", false}}));
+}
+
+TEST(ZipEntries, TheDirectoryGivesEachEntrysUnpackedSizeAndTheTotalSaturates) {
+    EXPECT_EQ(totalUncompressedSize({{"a", false, 10}, {"b", false, 32}}), 42u);
+    EXPECT_EQ(totalUncompressedSize({{"a", false, UINT64_MAX - 1}, {"b", false, 5}}), UINT64_MAX);
+    EXPECT_FALSE(readZipDirectory(std::string_view("PK\x05\x06 too short")));
+}
+
+TEST(InstalledRelease, TheNewAndThePreviousReleaseWaitHiddenBesideIt) {
+    EXPECT_EQ(incomingReleaseFolder("/opt/Penwright.app"),
+              std::filesystem::path("/opt/.Penwright.app.new"));
+    EXPECT_EQ(previousReleaseFolder("/opt/Penwright.app/"),
+              std::filesystem::path("/opt/.Penwright.app.previous"));
 }
 
 TEST(InstalledRelease, OnlyAProgramInsideAReleaseFolderHasOne) {

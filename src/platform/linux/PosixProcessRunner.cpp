@@ -1,10 +1,13 @@
 #include "platform/linux/PosixProcessRunner.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,17 +64,38 @@ private:
     posix_spawnattr_t attributes_;
 };
 
-// Reads both pipes to their end, whichever the child fills first.
-void drain(int outFd, int errFd, ProcessOutput& output) {
+// Past this much the child's error output is dropped: it is only ever shown as a reason.
+constexpr std::size_t maximumErrorBytes = 64 * 1024;
+
+bool writeAll(int fd, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = ::write(fd, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Reads both pipes to their end, whichever the child fills first. Standard output goes to
+// `file` when it is open, else into the output; past `maximumBytes` of it the child is ended.
+// False when the file could not be written.
+bool drain(int outFd, int errFd, pid_t child, const OutputLimit& limit, int file,
+           ProcessOutput& output) {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-    std::string* sinks[2] = {&output.standardOutput, &output.standardError};
+    std::uint64_t received = 0;
     int open = 2;
     while (open > 0) {
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return;
+            return true;
         }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
@@ -79,14 +103,37 @@ void drain(int outFd, int errFd, ProcessOutput& output) {
             }
             char buffer[16384];
             const ssize_t count = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (count > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(count));
-            } else if (count == 0 || errno != EINTR) {
+            if (count == 0 || (count < 0 && errno != EINTR)) {
                 fds[i].fd = -1;
                 --open;
+                continue;
+            }
+            if (count < 0) {
+                continue;
+            }
+            const auto size = static_cast<std::size_t>(count);
+            if (i == 1) {
+                output.standardError.append(
+                    buffer,
+                    std::min(size, maximumErrorBytes -
+                                       std::min(maximumErrorBytes, output.standardError.size())));
+                continue;
+            }
+            received += size;
+            if (received > limit.maximumBytes) {
+                output.outputLimitReached = true;
+                ::kill(child, SIGKILL);
+                return true;
+            }
+            if (file < 0) {
+                output.standardOutput.append(buffer, size);
+            } else if (!writeAll(file, buffer, size)) {
+                ::kill(child, SIGKILL);
+                return false;
             }
         }
     }
+    return true;
 }
 
 } // namespace
@@ -94,6 +141,33 @@ void drain(int outFd, int errFd, ProcessOutput& output) {
 Expected<ProcessOutput, std::string>
 PosixProcessRunner::run(const std::string& path, const std::vector<std::string>& arguments,
                         bool wait) {
+    const OutputLimit unlimited;
+    return start(path, arguments, wait ? &unlimited : nullptr);
+}
+
+Expected<ProcessOutput, std::string>
+PosixProcessRunner::runLimited(const std::string& path, const std::vector<std::string>& arguments,
+                               const OutputLimit& limit) {
+    return start(path, arguments, &limit);
+}
+
+void PosixProcessRunner::cancel() {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    for (const pid_t child : children_) {
+        ::kill(child, SIGKILL);
+    }
+}
+
+void PosixProcessRunner::forget(pid_t child) {
+    std::lock_guard lock(mutex_);
+    children_.erase(child);
+}
+
+Expected<ProcessOutput, std::string>
+PosixProcessRunner::start(const std::string& path, const std::vector<std::string>& arguments,
+                          const OutputLimit* limit) {
+    const bool wait = limit != nullptr;
     int outPipe[2] = {-1, -1};
     int errPipe[2] = {-1, -1};
     if (wait && (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0)) {
@@ -109,6 +183,15 @@ PosixProcessRunner::run(const std::string& path, const std::vector<std::string>&
     Descriptor outWrite(outPipe[1]);
     Descriptor errRead(errPipe[0]);
     Descriptor errWrite(errPipe[1]);
+    Descriptor file;
+    if (wait && !limit->file.empty()) {
+        file.reset(::open(limit->file.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (file.get() < 0) {
+            return unexpected("Could not write " + limit->file.string() + ": " +
+                              std::strerror(errno) + ".");
+        }
+    }
 
     SpawnActions actions;
     posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -130,10 +213,20 @@ PosixProcessRunner::run(const std::string& path, const std::vector<std::string>&
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(), environ);
-    if (spawned != 0) {
-        return unexpected(failure(path, spawned));
+    {
+        // Started and listed in one step, so that cancel() either prevents it or ends it.
+        std::lock_guard lock(mutex_);
+        if (wait && cancelled_) {
+            return unexpected("Stopped before " + path + " could start.");
+        }
+        const int spawned =
+            posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+        if (spawned != 0) {
+            return unexpected(failure(path, spawned));
+        }
+        if (wait) {
+            children_.insert(pid);
+        }
     }
     ProcessOutput output;
     if (!wait) {
@@ -141,7 +234,15 @@ PosixProcessRunner::run(const std::string& path, const std::vector<std::string>&
     }
     outWrite.reset();
     errWrite.reset();
-    drain(outRead.get(), errRead.get(), output);
+    const bool written = drain(outRead.get(), errRead.get(), pid, *limit, file.get(), output);
+    outRead.reset();
+    errRead.reset();
+    // Waited for without reaping first: until then the id stays this child's for cancel().
+    siginfo_t exited{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &exited, WEXITED | WNOWAIT) < 0 &&
+           errno == EINTR) {
+    }
+    forget(pid);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -149,6 +250,9 @@ PosixProcessRunner::run(const std::string& path, const std::vector<std::string>&
         output.exitCode = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
         output.exitCode = 128 + WTERMSIG(status);
+    }
+    if (!written) {
+        return unexpected("Could not write " + limit->file.string() + ".");
     }
     return output;
 }
