@@ -32,6 +32,7 @@ AppModel::AppModel(AppEnvironment environment)
     if (loaded) {
         data_ = std::move(loaded).value();
         data_.ensureRequiredProfiles(scheduler_.now());
+        refuseWritesToNewerVault();
     } else {
         data_ = AppData::makeNew(scheduler_.now());
         setStoreFailure(loaded.error());
@@ -378,6 +379,7 @@ void AppModel::reloadVault() {
     data_.ensureRequiredProfiles(scheduler_.now());
     storeCanWrite_ = true;
     setStoreErrors(std::nullopt);
+    refuseWritesToNewerVault();
     notify(ModelChange::data);
     if (started_) {
         // What start() did with the defaults, now with the user's own settings.
@@ -395,6 +397,15 @@ void AppModel::reloadVault() {
 
 void AppModel::openPrivacySettings(std::string_view key) {
     env_.systemSettings.openPrivacySettings(privacyPaneForKey(key));
+}
+
+// A vault of a newer Penwright is shown but never saved: this build would drop what it cannot
+// read.
+void AppModel::refuseWritesToNewerVault() {
+    if (store_.isReadOnly()) {
+        storeCanWrite_ = false;
+        setStoreFailure(SecureStoreError::newerVault());
+    }
 }
 
 void AppModel::setStoreFailure(const VaultError& error) {
@@ -423,6 +434,11 @@ void AppModel::saveFinished(const VaultSaver::Result& saved) {
         return;
     }
     if (!saved) {
+        const SecureStoreError* refusal = saved.error().storeError();
+        if (refusal != nullptr && (refusal->kind == SecureStoreError::Kind::vaultChangedOnDisk ||
+                                   refusal->kind == SecureStoreError::Kind::newerVault)) {
+            storeCanWrite_ = false; // never overwrite a file this program did not read
+        }
         setStoreFailure(saved.error());
     } else if ((storeError_ || vaultError_) && errorTexts_ == errorTextsAtSave_) {
         // Only a save started after the failure clears it: one that began earlier does not

@@ -219,6 +219,7 @@ private:
                         std::optional<std::string> applicationName, std::string result);
     void setStoreErrors(std::optional<std::string> error, bool keyringLocked = false);
     void setStoreFailure(const VaultError& error);
+    void refuseWritesToNewerVault();
     void retryAfterUnlock();
     void reloadVault();
     void notify(ModelChange change) const { observers_.notify(change); }

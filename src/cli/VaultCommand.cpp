@@ -1,7 +1,9 @@
+#include "app/InstanceLock.hpp"
 #include "cli/Commands.hpp"
 #include "model/Clock.hpp"
 #include "model/json/AppDataJson.hpp"
 #include "platform/linux/KeychainKeyProvider.hpp"
+#include "store/DataDirectory.hpp"
 #include "store/FileBytes.hpp"
 #include "store/FixedKeyProvider.hpp"
 #include "store/SecureAppDataStore.hpp"
@@ -62,6 +64,16 @@ std::shared_ptr<EncryptionKeyProviding> keyProvider(const VaultArguments& parsed
     return std::make_shared<FixedKeyProvider>(key.span());
 }
 
+// Whether `file` is the vault a running Penwright would use, however the path is spelt.
+bool isLiveVault(const std::filesystem::path& file) {
+    std::error_code fileError;
+    std::error_code liveError;
+    const auto resolved = std::filesystem::weakly_canonical(file, fileError);
+    const auto live =
+        std::filesystem::weakly_canonical(SecureAppDataStore::defaultFileURL(), liveError);
+    return !fileError && !liveError && resolved == live;
+}
+
 } // namespace
 
 // vault read FILE: the decrypted (and repaired) AppData as JSON on stdout.
@@ -89,6 +101,18 @@ int vaultCommand(const Arguments& args, Io& io) {
         return exitOk;
     }
 
+    // The running program would overwrite this file with its own data, or this write would
+    // replace the file under it; held until the write is done, so it cannot start meanwhile.
+    std::optional<InstanceLock> lock;
+    if (isLiveVault(parsed->file)) {
+        auto acquired = InstanceLock::acquire(applicationDataDirectory());
+        if (!acquired) {
+            io.err << "penwright-cli: " << acquired.error()
+                   << " Quit Penwright before writing its vault.\n";
+            return exitInvalidInput;
+        }
+        lock.emplace(std::move(acquired).value());
+    }
     const std::string input{std::istreambuf_iterator<char>(io.in),
                             std::istreambuf_iterator<char>()};
     auto decoded = json::decodeAppData(input, clock.now());

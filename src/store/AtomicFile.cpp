@@ -37,15 +37,18 @@ std::filesystem::path temporaryPath(const std::filesystem::path& path) {
     return temporary;
 }
 
-void syncDirectory(const std::filesystem::path& directory) {
+// Flushes the folder entry of a rename; 0 or the error number.
+int syncDirectory(const std::filesystem::path& directory, const AtomicWriteHooks& hooks) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return;
+        return errno;
     }
-    // The rename has already happened; a file system that cannot sync a folder (EINVAL) still
-    // holds the new file, so reporting a failure here would only mislead the caller.
-    ::fsync(fd);
+    const int synced = hooks.syncFolder ? hooks.syncFolder(fd) : ::fsync(fd);
+    const int code = synced != 0 ? errno : 0;
     ::close(fd);
+    // EINVAL: this file system has no way to flush a folder at all; nothing more can be done,
+    // and the rename is as durable as it gets there.
+    return code == EINVAL ? 0 : code;
 }
 
 // A writer killed between creating its temporary and the rename leaves the temporary behind
@@ -76,7 +79,8 @@ void removeStaleTemporaries(const std::filesystem::path& path) {
 } // namespace
 
 Expected<Done, FileError> writeFileAtomically(const std::filesystem::path& path,
-                                              std::span<const std::uint8_t> bytes, mode_t mode) {
+                                              std::span<const std::uint8_t> bytes, mode_t mode,
+                                              const AtomicWriteHooks& hooks) {
     std::filesystem::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
@@ -110,16 +114,31 @@ Expected<Done, FileError> writeFileAtomically(const std::filesystem::path& path,
     if (::fsync(fd) != 0) {
         return abandon("flush");
     }
+    // Renaming keeps the inode and the modification time: this is the new file's identity.
+    struct stat written {};
+    if (::fstat(fd, &written) != 0) {
+        return abandon("write");
+    }
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) {
         return abandon("write");
     }
+    if (hooks.mayReplace && !hooks.mayReplace()) {
+        errno = ECANCELED;
+        return abandon("replace");
+    }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         return abandon("replace");
     }
-    syncDirectory(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+    if (hooks.replaced) {
+        hooks.replaced(FileIdentity::of(written));
+    }
     removeStaleTemporaries(path);
+    const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    if (const int code = syncDirectory(folder, hooks); code != 0) {
+        return unexpected(failure("make sure the folder keeps", path, code));
+    }
     return Done{};
 }
 

@@ -7,7 +7,8 @@
 
 namespace penwright {
 
-Expected<std::vector<std::uint8_t>, FileError> readFileBytes(const std::filesystem::path& path) {
+Expected<std::vector<std::uint8_t>, FileError> readFileBytes(const std::filesystem::path& path,
+                                                             FileIdentity* identity) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return unexpected(FileError{"read", path, errno});
@@ -40,6 +41,10 @@ Expected<std::vector<std::uint8_t>, FileError> readFileBytes(const std::filesyst
         length += static_cast<std::size_t>(count);
     }
     bytes.resize(length);
+    // After the reading: the size and time of what was read, even if it grew meanwhile.
+    if (identity != nullptr && ::fstat(fd, &info) == 0) {
+        *identity = FileIdentity::of(info);
+    }
     ::close(fd);
     return bytes;
 }

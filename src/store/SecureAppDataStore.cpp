@@ -6,6 +6,7 @@
 #include "store/DataDirectory.hpp"
 #include "store/EncryptionKeyDeleting.hpp"
 #include "store/FileBytes.hpp"
+#include "store/FileIdentity.hpp"
 #include "store/PrivateFolder.hpp"
 
 #include <algorithm>
@@ -63,8 +64,8 @@ std::filesystem::path SecureAppDataStore::defaultFileURL() {
     return applicationDataDirectory() / vaultFileName;
 }
 
-Expected<SecureBytes, VaultError> SecureAppDataStore::checkedKey() const {
-    auto key = keyProvider_->keyData();
+Expected<SecureBytes, VaultError> SecureAppDataStore::checkedKey(bool mayCreate) const {
+    auto key = mayCreate ? keyProvider_->keyData() : keyProvider_->existingKeyData();
     if (!key) {
         return unexpected(VaultError(key.error()));
     }
@@ -74,20 +75,46 @@ Expected<SecureBytes, VaultError> SecureAppDataStore::checkedKey() const {
     return std::move(key).value();
 }
 
+Expected<SecureBytes, VaultError> SecureAppDataStore::keyForWriting() const {
+    auto present = fileIdentityAt(fileURL_);
+    if (!present) {
+        return unexpected(VaultError(present.error()));
+    }
+    return checkedKey(!present->has_value());
+}
+
+void SecureAppDataStore::expect(Expectation expectation) const {
+    std::lock_guard lock(known_->mutex);
+    known_->expectation = std::move(expectation);
+}
+
+SecureAppDataStore::Expectation SecureAppDataStore::expectation() const {
+    std::lock_guard lock(known_->mutex);
+    return known_->expectation;
+}
+
+bool SecureAppDataStore::isReadOnly() const {
+    return expectation().newerSchema;
+}
+
 Expected<AppData, VaultError> SecureAppDataStore::load() const {
+    // Whatever goes wrong, a later save may only create the file anew: one that could not be
+    // read is never overwritten.
+    expect({true, std::nullopt, false});
     struct stat info {};
     if (::stat(fileURL_.c_str(), &info) != 0 && errno == ENOENT) {
         // First start: the file (and the key) are created by the first save.
         return AppData::makeNew(clock_.now());
     }
-    auto file = readFileBytes(fileURL_);
+    FileIdentity identity;
+    auto file = readFileBytes(fileURL_, &identity);
     if (!file) {
         return unexpected(VaultError(file.error()));
     }
     if (file->size() < magic.size() || !std::equal(magic.begin(), magic.end(), file->begin())) {
         return unexpected(VaultError(SecureStoreError::corruptEnvelope()));
     }
-    auto key = checkedKey();
+    auto key = checkedKey(false);
     if (!key) {
         return unexpected(key.error());
     }
@@ -105,6 +132,7 @@ Expected<AppData, VaultError> SecureAppDataStore::load() const {
         return unexpected(VaultError(decoded.error()));
     }
     decoded->ensureRequiredProfiles(now);
+    expect({true, identity, decoded->schemaVersion > newestSchemaVersion});
     return std::move(decoded).value();
 }
 
@@ -112,7 +140,7 @@ Expected<Done, VaultError> SecureAppDataStore::save(const AppData& data) const {
     if (auto prepared = prepareDirectory(fileURL_); !prepared) {
         return unexpected(VaultError(prepared.error()));
     }
-    auto key = checkedKey();
+    auto key = keyForWriting();
     if (!key) {
         return unexpected(key.error());
     }
@@ -121,6 +149,10 @@ Expected<Done, VaultError> SecureAppDataStore::save(const AppData& data) const {
 
 Expected<Done, VaultError> SecureAppDataStore::save(const AppData& data,
                                                     const SecureBytes& key) const {
+    const Expectation expected = expectation();
+    if (expected.newerSchema) {
+        return unexpected(VaultError(SecureStoreError::newerVault()));
+    }
     if (auto prepared = prepareDirectory(fileURL_); !prepared) {
         return unexpected(VaultError(prepared.error()));
     }
@@ -136,9 +168,29 @@ Expected<Done, VaultError> SecureAppDataStore::save(const AppData& data,
     if (!aesgcm::sealInPlace(key.span(), file.subspan(magic.size()))) {
         return unexpected(VaultError(SecureStoreError::corruptEnvelope()));
     }
+    // Checked as late as possible, just before the rename: a backup restored, a file system
+    // mounted late or another writer since the last load or save is never overwritten.
+    bool changed = false;
+    FileError unexamined;
+    AtomicWriteHooks hooks;
+    if (expected.checked) {
+        hooks.mayReplace = [&] {
+            auto present = fileIdentityAt(fileURL_);
+            if (!present) {
+                unexamined = present.error();
+                return false;
+            }
+            changed = *present != expected.identity;
+            return !changed;
+        };
+    }
+    hooks.replaced = [this](const FileIdentity& identity) { expect({true, identity, false}); };
     // Created 0600 from the start, so no separate permission step is needed afterwards.
-    if (auto written = writeFileAtomically(fileURL_, file, 0600); !written) {
-        return unexpected(VaultError(written.error()));
+    if (auto written = writeFileAtomically(fileURL_, file, 0600, hooks); !written) {
+        if (changed) {
+            return unexpected(VaultError(SecureStoreError::vaultChangedOnDisk()));
+        }
+        return unexpected(VaultError(unexamined.code != 0 ? unexamined : written.error()));
     }
     return Done{};
 }
@@ -150,6 +202,7 @@ Expected<Done, VaultError> SecureAppDataStore::destroy() const {
         // The key stays: without it a file that could not be removed would be lost for good.
         return unexpected(VaultError(FileError{"remove", fileURL_, error.value()}));
     }
+    expect({true, std::nullopt, false}); // the next save starts a new vault
     if (auto* deleting = dynamic_cast<EncryptionKeyDeleting*>(keyProvider_.get())) {
         if (auto deleted = deleting->deleteKey(); !deleted) {
             return unexpected(VaultError(deleted.error()));

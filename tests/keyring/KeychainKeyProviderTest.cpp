@@ -274,6 +274,32 @@ TEST(UnlockedKeyring, TheStoreKeepsItsVaultUnderTheKeyringKey) {
     EXPECT_EQ(itemCount(account), 0u);
 }
 
+TEST(UnlockedKeyring, AVaultWhoseKeyWasRemovedIsReportedAndNoKeyIsCreated) {
+    REQUIRE_SCENARIO("unlocked");
+    ScratchDir dir;
+    const std::string account = uniqueAccount("reset");
+    const ManualClock clock;
+    ASSERT_TRUE(keyringStore(dir, account, clock).save(AppData::makeNew(clock.now())));
+    const Bytes vault = fileBytes(dir.path() / "Penwright.vault");
+    // The keyring was reset: the vault stays, its key is gone.
+    ASSERT_TRUE(KeychainKeyProvider(testService, account).deleteKey());
+    ASSERT_EQ(itemCount(account), 0u);
+
+    const SecureAppDataStore store = keyringStore(dir, account, clock);
+    const auto loaded = store.load();
+    ASSERT_FALSE(loaded);
+    ASSERT_NE(loaded.error().storeError(), nullptr);
+    EXPECT_EQ(*loaded.error().storeError(), SecureStoreError::keyMissing());
+    EXPECT_EQ(loaded.error().description().find("damaged"), std::string::npos);
+    const auto saved = store.save(AppData::makeNew(clock.now()));
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(*saved.error().storeError(), SecureStoreError::keyMissing());
+    KeychainKeyProvider provider(testService, account);
+    EXPECT_EQ(provider.existingKeyData().error(), SecureStoreError::keyMissing());
+    EXPECT_EQ(itemCount(account), 0u) << "no key that could never open the vault";
+    EXPECT_EQ(fileBytes(dir.path() / "Penwright.vault"), vault);
+}
+
 // ---- a keyring that gets locked ----
 
 TEST(LockedKeyring, NothingIsCreatedOrDeletedAndTheLockIsReported) {

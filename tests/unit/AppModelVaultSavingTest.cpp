@@ -63,12 +63,15 @@ TEST_F(AppModelVaultSavingTest, ChangesDuringAWriteAreCoalescedIntoOneMoreWriteO
 
 TEST_F(AppModelVaultSavingTest, AFailedWriteIsReportedOnTheLoopAndALaterWriteClearsIt) {
     AppModel& m = savedModel();
-    // A folder where the vault goes: the write's final rename fails, the load did not.
-    std::filesystem::remove(vaultPath());
-    std::filesystem::create_directory(vaultPath());
+    const auto before = store_test::readBytes(vaultPath());
 
     setLimit(m, 100);
-    ASSERT_TRUE(worker->runNext());
+    {
+        // The disk is full while the worker writes; the vault stays as it was.
+        const store_test::FileSizeLimit full(16);
+        ASSERT_TRUE(worker->runNext());
+    }
+    EXPECT_EQ(store_test::readBytes(vaultPath()), before);
     EXPECT_FALSE(m.storeError()) << "told on the loop, not from the worker";
     advance(0);
     ASSERT_TRUE(m.storeError());
@@ -76,7 +79,6 @@ TEST_F(AppModelVaultSavingTest, AFailedWriteIsReportedOnTheLoopAndALaterWriteCle
     EXPECT_FALSE(m.vaultKeyringLocked());
     EXPECT_TRUE(m.storeCanWrite()) << "a vault that was read may still be written";
 
-    std::filesystem::remove(vaultPath());
     setLimit(m, 200);
     EXPECT_TRUE(m.storeError()) << "until the write has succeeded";
     settle();

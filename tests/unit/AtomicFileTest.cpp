@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -121,6 +122,62 @@ TEST(AtomicFile, AWriteThatRunsOutOfSpaceKeepsTheOldFile) {
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().code, EFBIG);
     EXPECT_EQ(written.error().description().rfind("Could not write ", 0), 0u);
+    EXPECT_EQ(readBytes(file), old);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"vault"});
+}
+
+TEST(AtomicFile, AFolderFlushThatFailsAfterTheRenameIsReported) {
+    TempDir dir;
+    const auto file = dir / "vault";
+    struct Case {
+        int folderError; // 0: the flush succeeds
+        bool reported;
+    };
+    // EINVAL: a file system that cannot flush folders at all; nothing more can be done there.
+    const Case cases[] = {{0, false}, {EIO, true}, {ENOSPC, true}, {EDQUOT, true}, {EINVAL, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folderError);
+        const Bytes content = patternKey(64, static_cast<std::uint8_t>(c.folderError));
+        int flushes = 0;
+        std::optional<FileIdentity> replaced;
+        AtomicWriteHooks hooks;
+        hooks.syncFolder = [&](int) {
+            ++flushes;
+            errno = c.folderError;
+            return c.folderError == 0 ? 0 : -1;
+        };
+        hooks.replaced = [&](const FileIdentity& identity) { replaced = identity; };
+        const auto written = writeFileAtomically(file, content, 0600, hooks);
+        EXPECT_EQ(flushes, 1);
+        EXPECT_EQ(static_cast<bool>(written), !c.reported);
+        if (c.reported) {
+            ASSERT_FALSE(written);
+            EXPECT_EQ(written.error().code, c.folderError);
+            EXPECT_EQ(written.error().path, file);
+        }
+        // The rename happened either way: the new content is the file, and its identity is told.
+        EXPECT_EQ(readBytes(file), content);
+        EXPECT_EQ(replaced, *fileIdentityAt(file));
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"vault"});
+    }
+}
+
+TEST(AtomicFile, AReplaceRefusedAtTheLastMomentKeepsTheOldFile) {
+    TempDir dir;
+    const auto file = dir / "vault";
+    const Bytes old = bytesOf("someone else's vault");
+    writeBytes(file, old);
+    bool told = false;
+    AtomicWriteHooks hooks;
+    hooks.mayReplace = [&] {
+        EXPECT_EQ(dir.entries().size(), 2u) << "asked with the new content ready beside it";
+        return false;
+    };
+    hooks.replaced = [&](const FileIdentity&) { told = true; };
+    const auto written = writeFileAtomically(file, bytesOf("ours"), 0600, hooks);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, ECANCELED);
+    EXPECT_FALSE(told);
     EXPECT_EQ(readBytes(file), old);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"vault"});
 }

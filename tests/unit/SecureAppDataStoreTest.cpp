@@ -5,6 +5,7 @@
 #include "store/AesGcm.hpp"
 #include "store/FixedKeyProvider.hpp"
 
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -310,6 +311,131 @@ TEST_F(SecureAppDataStoreTest, DestroyKeepsTheKeyWhenTheFileCannotBeRemoved) {
     ASSERT_FALSE(destroyed);
     ASSERT_NE(destroyed.error().fileError(), nullptr);
     EXPECT_EQ(deleting->deletions, 0);
+}
+
+TEST_F(SecureAppDataStoreTest, AVaultWhoseKeyLeftTheKeyringIsReportedAsSuchAndNoKeyIsMade) {
+    ASSERT_TRUE(storeWith(provider).save(sampleRecord()));
+    const Bytes before = readBytes(file);
+    provider->present = false; // the keyring was reset, or another one answers now
+
+    // A new start, and a store that saves after its load failed: neither makes a key that could
+    // never open the file.
+    const auto store = storeWith(provider);
+    const auto loaded = store.load();
+    ASSERT_FALSE(loaded);
+    ASSERT_NE(loaded.error().storeError(), nullptr);
+    EXPECT_EQ(*loaded.error().storeError(), SecureStoreError::keyMissing());
+    const std::string text = loaded.error().description();
+    EXPECT_EQ(text.find("damaged"), std::string::npos);
+    EXPECT_NE(text.find("missing from your keyring"), std::string::npos);
+    EXPECT_NE(text.find("restore the keyring"), std::string::npos);
+    EXPECT_NE(text.find("erase"), std::string::npos);
+
+    const auto writingKey = store.writingKey();
+    ASSERT_FALSE(writingKey);
+    EXPECT_EQ(*writingKey.error().storeError(), SecureStoreError::keyMissing());
+    const auto saved = storeWith(provider).save(sampleRecord());
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(*saved.error().storeError(), SecureStoreError::keyMissing());
+    EXPECT_EQ(provider->created, 0);
+    EXPECT_EQ(readBytes(file), before);
+
+    // With no vault file there is nothing a new key could lock out: the first save makes one.
+    std::filesystem::remove(file);
+    ASSERT_TRUE(storeWith(provider).save(sampleRecord()));
+    EXPECT_EQ(provider->created, 1);
+    EXPECT_TRUE(storeWith(provider).load());
+}
+
+TEST_F(SecureAppDataStoreTest, ASaveReplacesOnlyTheFileTheStoreLoadedOrLastWrote) {
+    const AppData ours = sampleRecord();
+    AppData theirs = sampleRecord();
+    theirs.settings.historyLimit = 999;
+    const Bytes theirBytes = referenceVaultFile(key, json::encodeAppData(theirs));
+    struct Case {
+        const char* name;
+        bool startWithFile;
+        std::function<void()> meanwhile;
+    };
+    const Case cases[] = {
+        {"a backup restored over it", true, [&] { writeBytes(file, theirBytes); }},
+        {"rewritten in place (same file, new content)", true,
+         [&] {
+             std::ofstream out(file, std::ios::binary | std::ios::trunc);
+             out.write(reinterpret_cast<const char*>(theirBytes.data()),
+                       static_cast<std::streamsize>(theirBytes.size()));
+         }},
+        {"gone (a file system unmounted)", true, [&] { std::filesystem::remove(file); }},
+        {"a vault appeared where there was none (a late mount, a command)", false,
+         [&] { writeBytes(file, theirBytes); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        if (c.startWithFile) {
+            ASSERT_TRUE(storeWith(provider).save(ours));
+        }
+        const auto store = storeWith(provider);
+        ASSERT_TRUE(store.load());
+        c.meanwhile();
+        const bool existed = std::filesystem::exists(file);
+        const Bytes onDisk = existed ? readBytes(file) : Bytes{};
+
+        const auto saved = store.save(ours);
+        ASSERT_FALSE(saved);
+        ASSERT_NE(saved.error().storeError(), nullptr);
+        EXPECT_EQ(*saved.error().storeError(), SecureStoreError::vaultChangedOnDisk());
+        EXPECT_EQ(std::filesystem::exists(file), existed);
+        if (existed) {
+            EXPECT_EQ(readBytes(file), onDisk);
+        }
+        const auto names = dir.entries();
+        EXPECT_EQ(names.size(), existed ? 1u : 0u) << "no temporary left behind";
+        EXPECT_FALSE(store.save(ours)) << "nor on the next try";
+    }
+}
+
+TEST_F(SecureAppDataStoreTest, OwnSavesAndEraseMoveWhatTheStoreExpects) {
+    const auto store = storeWith(provider);
+    ASSERT_TRUE(store.load()); // no file
+    AppData record = sampleRecord();
+    for (std::int64_t limit : {100, 200, 300}) {
+        record.settings.historyLimit = limit;
+        ASSERT_TRUE(store.save(record)) << limit;
+    }
+    ASSERT_TRUE(store.destroy());
+    ASSERT_TRUE(store.save(record)) << "after an erase, a new vault";
+    EXPECT_EQ(storeWith(provider).load()->settings.historyLimit, 300);
+}
+
+TEST_F(SecureAppDataStoreTest, AVaultOfANewerPenwrightIsReadButNeverSavedOver) {
+    // A later layout: a higher version and a field this build does not know.
+    std::string json = json::encodeAppData(sampleRecord());
+    const std::string version = "\"schemaVersion\":1";
+    ASSERT_NE(json.find(version), std::string::npos);
+    json.replace(json.find(version), version.size(),
+                 "\"schemaVersion\":2,\"vehicles\":[\"kept only by newer builds\"]");
+    writeBytes(file, referenceVaultFile(key, json));
+    const Bytes before = readBytes(file);
+
+    const auto store = storeWith(provider);
+    const auto loaded = store.load();
+    ASSERT_TRUE(loaded) << loaded.error().description();
+    EXPECT_EQ(loaded->settings.historyLimit, 75);
+    EXPECT_TRUE(store.isReadOnly());
+
+    AppData edited = *loaded;
+    edited.settings.historyLimit = 80;
+    const auto saved = store.save(edited);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(*saved.error().storeError(), SecureStoreError::newerVault());
+    EXPECT_NE(saved.error().description().find("newer version of Penwright"), std::string::npos);
+    EXPECT_EQ(readBytes(file), before);
+
+    EXPECT_FALSE(storeWith(provider).isReadOnly()) << "a store that loaded nothing";
+    writeBytes(file, referenceVaultFile(key, json::encodeAppData(sampleRecord())));
+    ASSERT_TRUE(store.load());
+    EXPECT_FALSE(store.isReadOnly()) << "a vault of this version";
 }
 
 TEST(SecureStoreError, DescriptionsAreTheUserFacingTexts) {

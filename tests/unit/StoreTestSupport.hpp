@@ -14,8 +14,10 @@
 #include <iterator>
 #include <openssl/evp.h>
 #include <optional>
+#include <signal.h>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace penwright::store_test {
@@ -88,25 +90,66 @@ inline Bytes patternKey(std::size_t length, std::uint8_t seed) {
     return key;
 }
 
-// Hands out a fixed key (or a fixed error) and counts how often it was asked.
+// Hands out a fixed key (or a fixed error) and counts how often it was asked. With `present`
+// false it holds no key, as a keyring that was reset: a plain request creates a new one (another
+// key than before), a request for the existing key fails with `keyMissing`.
 class CountingKeyProvider : public EncryptionKeyProviding {
 public:
     explicit CountingKeyProvider(Bytes key) : key_(std::move(key)) {}
     explicit CountingKeyProvider(SecureStoreError error) : error_(error) {}
 
     Expected<SecureBytes, SecureStoreError> keyData() override {
+        if (!present && !error_) {
+            present = true;
+            ++created;
+            for (auto& byte : key_) {
+                byte = static_cast<std::uint8_t>(byte ^ 0x5A);
+            }
+        }
+        return existingKeyData();
+    }
+
+    Expected<SecureBytes, SecureStoreError> existingKeyData() override {
         ++calls;
         if (error_) {
             return unexpected(*error_);
+        }
+        if (!present) {
+            return unexpected(SecureStoreError::keyMissing());
         }
         return SecureBytes(std::span<const std::uint8_t>(key_));
     }
 
     int calls = 0;
+    bool present = true;
+    int created = 0;
 
 private:
     Bytes key_;
     std::optional<SecureStoreError> error_;
+};
+
+// Files can grow no further than `bytes` while it lives: writes beyond fail with EFBIG, as on a
+// full disk (a limit applies even to root, unlike permission tricks).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        handler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = previous_;
+        small.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        ::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*handler_)(int) = nullptr;
 };
 
 // A provider that can also delete its key, recording the deletions.

@@ -1,7 +1,9 @@
 #include "StoreTestSupport.hpp"
+#include "app/InstanceLock.hpp"
 #include "model/json/AppDataJson.hpp"
 #include "support/RunProcess.hpp"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace penwright {
@@ -118,6 +120,41 @@ TEST_F(VaultCommandTest, ProblemsAreReportedWithTheirExitStatus) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists(fresh));
+    EXPECT_EQ(referenceVaultPlaintext(key, readBytes(vaultFile)), json);
+}
+
+TEST_F(VaultCommandTest, WriteRefusesTheLiveVaultWhilePenwrightHoldsItsFolder) {
+    // This folder is the data folder of a Penwright (the child inherits the variable).
+    ASSERT_EQ(::setenv("PENWRIGHT_DATA_DIR", dir.path().c_str(), 1), 0);
+    struct Unset {
+        ~Unset() { ::unsetenv("PENWRIGHT_DATA_DIR"); }
+    } unset;
+    const std::string json = json::encodeAppData(record);
+    AppData running = record;
+    running.settings.historyLimit = 400;
+    const Bytes live = referenceVaultFile(key, json::encodeAppData(running));
+    writeBytes(vaultFile, live);
+    const std::string k = keyFile.string();
+    {
+        auto lock = InstanceLock::acquire(dir.path()); // Penwright is running
+        ASSERT_TRUE(lock) << lock.error();
+        for (const auto& spelling : {vaultFile, dir.path() / "." / "Penwright.vault",
+                                     dir.path() / "missing" / ".." / "Penwright.vault"}) {
+            SCOPED_TRACE(spelling);
+            const auto refused = vault({"write", spelling.string(), "--key-file", k}, json);
+            EXPECT_EQ(refused.exitCode, 2);
+            EXPECT_NE(refused.err.find("Quit Penwright before writing its vault."),
+                      std::string::npos)
+                << refused.err;
+            EXPECT_EQ(readBytes(vaultFile), live);
+        }
+        const auto read = vault({"read", vaultFile.string(), "--key-file", k});
+        EXPECT_EQ(read.exitCode, 0) << "reading it is harmless";
+        const auto copy = vault({"write", (dir / "copy.vault").string(), "--key-file", k}, json);
+        EXPECT_EQ(copy.exitCode, 0) << "another file in the folder is not the live vault";
+    }
+    const auto written = vault({"write", vaultFile.string(), "--key-file", k}, json);
+    ASSERT_EQ(written.exitCode, 0) << written.err;
     EXPECT_EQ(referenceVaultPlaintext(key, readBytes(vaultFile)), json);
 }
 

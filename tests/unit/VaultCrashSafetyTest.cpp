@@ -226,9 +226,12 @@ TEST(VaultCrashSafety, AKilledSaveLeavesAVaultThatLoadsToASavedRecord) {
 
     SaveReports reports;
     // Each writer saves the records in turn, reporting every completed save, until it is killed.
+    // It is a new process with a store of its own, which replaces whatever vault it finds (a
+    // store keeps to the file it last saw, and the previous writer changed that).
     WriterSpawner spawner([&] {
+        const SecureAppDataStore writer(file, provider, clock);
         for (std::size_t i = 0;; ++i) {
-            if (!store.save(records[i % 3])) {
+            if (!writer.save(records[i % 3])) {
                 return;
             }
             reports.report();

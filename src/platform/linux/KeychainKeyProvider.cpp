@@ -262,6 +262,21 @@ Expected<SecureBytes, SecureStoreError> KeychainKeyProvider::keyData() {
     return unexpected(failure(lastStatus));
 }
 
+Expected<SecureBytes, SecureStoreError> KeychainKeyProvider::existingKeyData() {
+    KeyringSession session(service_, account_);
+    if (auto connected = session.connect(); !connected) {
+        return unexpected(connected.error());
+    }
+    auto existing = readKey(session);
+    if (!existing) {
+        return unexpected(existing.error());
+    }
+    if (!*existing) {
+        return unexpected(SecureStoreError::keyMissing());
+    }
+    return std::move(**existing);
+}
+
 Expected<Done, SecureStoreError> KeychainKeyProvider::deleteKey() {
     KeyringSession session(service_, account_);
     if (auto connected = session.connect(); !connected) {

@@ -33,6 +33,8 @@ public:
     const std::string& account() const { return account_; }
 
     Expected<SecureBytes, SecureStoreError> keyData() override;
+    // Never creates: no item with these attributes is `keyMissing`.
+    Expected<SecureBytes, SecureStoreError> existingKeyData() override;
 
     // Removes every item with these attributes; having none is success. A locked item is an
     // error, so that "deleted" is never reported while the key survives.
