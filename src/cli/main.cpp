@@ -1,4 +1,5 @@
 #include "cli/Commands.hpp"
+#include "store/CoreDumps.hpp"
 
 #include <iostream>
 #include <string_view>
@@ -69,6 +70,8 @@ void printHelp(std::ostream& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Vaults and profiles pass through this program in plain text.
+    penwright::disableCoreDumps();
     Io io{std::cin, std::cout, std::cerr};
     if (argc < 2) {
         printHelp(std::cerr);

@@ -1,3 +1,4 @@
+#include "store/CoreDumps.hpp"
 #include "ui/shell/DBusService.hpp"
 #include "ui/shell/PenwrightApp.hpp"
 #include "ui/shell/ProcessRelauncher.hpp"
@@ -6,6 +7,8 @@
 #include <malloc.h>
 
 int main(int argc, char** argv) {
+    // The decrypted vault stays in memory for the program's life.
+    penwright::disableCoreDumps();
     // Buffers of a vault's size (encoded, sealed, decrypted) go straight back to the system when
     // freed. glibc would otherwise raise this bound to the largest buffer freed so far and serve
     // the next ones from the heap, which a long-running program then keeps.
