@@ -24,6 +24,7 @@ constexpr std::array<StatusText, EnumCases<FillStatus>::all.size()> texts{{
     {"undone", "Autofill undone"},
     {"nothingToUndo", "Nothing to undo"},
     {"profileSaved", "Profile saved"},
+    {"fillInProgress", "Another fill is still running"},
 }};
 
 } // namespace

@@ -23,6 +23,7 @@ enum class FillStatus {
     undone,
     nothingToUndo,
     profileSaved,
+    fillInProgress, // another fill or undo was still running: nothing was done
 };
 
 // The case name ("noCandidate").
@@ -48,6 +49,7 @@ struct EnumCases<FillStatus> {
         FillStatus::undone,
         FillStatus::nothingToUndo,
         FillStatus::profileSaved,
+        FillStatus::fillInProgress,
     };
 };
 

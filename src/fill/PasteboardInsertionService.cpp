@@ -47,8 +47,15 @@ Task<PasteResult> PasteboardInsertionService::paste(std::string value, Element t
 Task<PasteResult> PasteboardInsertionService::Session::paste(std::string value, Element target,
                                                              ProcessId targetProcess) {
     PasteboardInsertionService& service = service_;
+    // Another run of pastes holds the pasteboard: neither focus nor the clipboard is touched.
+    const auto heldElsewhere = [&] {
+        return service.holder_ != nullptr && service.holder_ != this;
+    };
+    if (heldElsewhere()) {
+        co_return PasteResult::busy;
+    }
     // No key can go out (the desktop did not allow ours): the clipboard stays untouched.
-    if (service.keyboard_.access() != KeyboardAccess::granted) {
+    if (ended_ || service.keyboard_.access() != KeyboardAccess::granted) {
         co_return PasteResult::failed;
     }
     const bool focused = co_await service.awaitFocus(target, targetProcess);
@@ -61,13 +68,24 @@ Task<PasteResult> PasteboardInsertionService::Session::paste(std::string value, 
         co_return PasteResult::notBlank;
     }
 
-    if (!saved_) {
+    // Checked again after the focus wait, during which another run may have started or the
+    // application may have begun to quit.
+    if (heldElsewhere()) {
+        co_return PasteResult::busy;
+    }
+    if (ended_) {
+        co_return PasteResult::failed;
+    }
+    // Someone copied since our last write: that copy is now the user's content to put back.
+    if (!saved_ || service.pasteboard_.changeCount() != ownChangeCount_) {
         saved_ = service.snapshot();
     }
+    service.holder_ = this;
     service.pasteboard_.writeItems({secretText(value)});
+    ownChangeCount_ = service.pasteboard_.changeCount();
     // Marked before the keystroke: the monitor's poll keeps running during the waits.
     if (auto monitor = service.monitor_.lock()) {
-        monitor->markOwnWrite(service.pasteboard_.changeCount(), value);
+        monitor->markOwnWrite(ownChangeCount_, value);
     }
     // A bridged clipboard hands the value on a moment later: a key before that would paste
     // what was there before.
@@ -120,8 +138,18 @@ Task<bool> PasteboardInsertionService::clearByKeys(Element target, ProcessId tar
 
 void PasteboardInsertionService::Session::restore() {
     if (saved_) {
-        service_.restore(*saved_);
+        service_.restore(*saved_, ownChangeCount_);
         saved_.reset();
+    }
+    if (service_.holder_ == this) {
+        service_.holder_ = nullptr;
+    }
+}
+
+void PasteboardInsertionService::endPendingPaste() {
+    if (holder_ != nullptr) {
+        holder_->ended_ = true;
+        holder_->restore();
     }
 }
 
@@ -201,7 +229,13 @@ std::vector<PasteboardSnapshot> PasteboardInsertionService::snapshot() {
     return snapshots;
 }
 
-void PasteboardInsertionService::restore(const std::vector<PasteboardSnapshot>& snapshots) {
+void PasteboardInsertionService::restore(const std::vector<PasteboardSnapshot>& snapshots,
+                                         std::int64_t ownChangeCount) {
+    // The count, not the content, tells whether our value is still what the pasteboard holds:
+    // a copy made during the wait (even of the same text) is the user's newer content.
+    if (pasteboard_.changeCount() != ownChangeCount) {
+        return;
+    }
     pasteboard_.clear();
     if (snapshots.empty()) {
         // The pasteboard was empty before and stays empty; only the clearing needs skipping.

@@ -8,6 +8,7 @@
 #include "platform/Task.hpp"
 #include "platform/Workspace.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ enum class PasteResult {
     notFocused, // the control did not have keyboard focus with its window in front: no key sent
     notBlank,   // text arrived in the control before the key went out: nothing pasted over it
     failed,     // the key went out, but the value never arrived
+    busy,       // another session holds the pasteboard: nothing written, no key sent
 };
 
 // The fallback writer for controls that refuse a direct value write: puts the value on the
@@ -53,7 +55,9 @@ public:
 
     // A run of pastes: the user's pasteboard is saved before the first write and put back
     // after the last, when the session ends — also when it is abandoned in the middle of a
-    // wait. A session that wrote nothing leaves the pasteboard alone.
+    // wait. A session that wrote nothing leaves the pasteboard alone. One session at a time
+    // holds the pasteboard: a second would save our value as the user's and put it back last.
+    // Whatever another program copies meanwhile is the user's newer content and is left.
     class Session {
     public:
         explicit Session(PasteboardInsertionService& service) : service_(service) {}
@@ -67,8 +71,12 @@ public:
         void restore();
 
     private:
+        friend class PasteboardInsertionService;
+
         PasteboardInsertionService& service_;
         std::optional<std::vector<PasteboardSnapshot>> saved_;
+        std::int64_t ownChangeCount_ = 0; // the pasteboard's count right after our last write
+        bool ended_ = false;              // put back by endPendingPaste(): writes no more
     };
 
     // One paste in a session of its own.
@@ -76,6 +84,11 @@ public:
     // Empties a control that takes no direct write with select-all and delete, sent only while
     // it has focus; true once it reads blank.
     Task<bool> clearByKeys(Element target, ProcessId targetProcess);
+
+    // Puts the user's content back now if a paste holds the pasteboard, and lets that paste
+    // write nothing more: before quitting, so that the clipboard handed to a clipboard manager
+    // is the user's and never a pasted value.
+    void endPendingPaste();
 
     // Whether `target` has keyboard focus and its process's window is in front; moves focus to
     // it first when it lacks it, and waits a bounded time for the move to show.
@@ -90,7 +103,8 @@ private:
     bool readsBlank(const Element& target);
     bool fetchedBy(ProcessId targetProcess, bool& platformCannotTell);
     std::vector<PasteboardSnapshot> snapshot();
-    void restore(const std::vector<PasteboardSnapshot>& snapshots);
+    // Puts `snapshots` back unless the pasteboard changed since `ownChangeCount`.
+    void restore(const std::vector<PasteboardSnapshot>& snapshots, std::int64_t ownChangeCount);
 
     PasteboardProviding& pasteboard_;
     KeyboardSynthesizing& keyboard_;
@@ -98,6 +112,7 @@ private:
     WorkspaceProviding& workspace_;
     Scheduling& scheduler_;
     std::weak_ptr<OwnWriteMarking> monitor_;
+    Session* holder_ = nullptr; // the session whose value is on the pasteboard
 };
 
 } // namespace penwright

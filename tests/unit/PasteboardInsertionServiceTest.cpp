@@ -251,6 +251,132 @@ TEST_F(PasteboardInsertionServiceTest, ASessionPutsThePasteboardBackOnceAtTheEnd
     EXPECT_EQ(desktop.changeCount(), before + 4);
 }
 
+// A second run while one holds the pasteboard would save our value as the user's content and
+// put it back last.
+TEST_F(PasteboardInsertionServiceTest,
+       ASecondRunIsRefusedUntouchedWhileTheFirstHoldsThePasteboard) {
+    desktop.focus(field);
+    desktop.pasteLatency = 1;
+    desktop.copy(userContent);
+    startPaste("jane@example.com", field);
+    desktop.scheduler().advance(0.2);
+    ASSERT_EQ(desktop.pasteShortcutsPosted, 1);
+    const std::int64_t during = desktop.changeCount();
+
+    std::optional<PasteResult> second;
+    auto startSecond = [&] {
+        second.reset();
+        scope->spawn<PasteResult>(service.paste("Acme", otherField, 42),
+                                  [&](PasteResult pasted) { second = pasted; });
+    };
+    startSecond();
+    EXPECT_EQ(second, PasteResult::busy);
+    EXPECT_EQ(desktop.changeCount(), during);
+    EXPECT_EQ(desktop.focusedElement(), field) << "focus stays where the first run put it";
+    runOut();
+    EXPECT_EQ(result, PasteResult::pasted);
+    EXPECT_EQ(desktop.items(), userContent);
+    EXPECT_EQ(desktop.pasteShortcutsPosted, 1);
+    EXPECT_EQ(otherField->text(), "");
+
+    // Once the first run has put the pasteboard back, the next one pastes.
+    startSecond();
+    runOut();
+    EXPECT_EQ(second, PasteResult::pasted);
+    EXPECT_EQ(otherField->text(), "Acme");
+    EXPECT_EQ(desktop.items(), userContent);
+}
+
+// Whatever is copied while the value waits for its target is the user's newest content: the
+// pasteboard's change count, not its text, tells it from ours.
+TEST_F(PasteboardInsertionServiceTest, ACopyMadeDuringTheWaitIsLeftOnThePasteboard) {
+    struct Case {
+        std::string name;
+        std::vector<PasteboardItem> newer;
+    };
+    const Case cases[] = {
+        {"another text", {PasteboardItem{{{plain, bytes("Meeting notes")}}}}},
+        {"the pasted value itself", {PasteboardItem{{{plain, bytes("jane@example.com")}}}}},
+        {"rich text alone", {PasteboardItem{{{rich, bytes("{\\rtf1 Bye}")}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->attributes.value.reset();
+        desktop.focus(field);
+        desktop.pasteLatency = 3;
+        desktop.copy(userContent);
+        startPaste("jane@example.com", field);
+        desktop.scheduler().advance(1);
+        ASSERT_EQ(desktop.pasteShortcutsPosted, 1);
+        desktop.pasteShortcutsPosted = 0;
+
+        desktop.copy(c.newer);
+        const std::int64_t copied = desktop.changeCount();
+        const std::size_t announced = calls.size();
+        runOut();
+        EXPECT_EQ(desktop.items(), c.newer);
+        EXPECT_EQ(desktop.changeCount(), copied) << "nothing written over the newer copy";
+        EXPECT_EQ(calls.size(), announced);
+    }
+}
+
+// A form's run pastes one value after another; a copy made between two of them is what the
+// run puts back at its end, not the content from before the run.
+TEST_F(PasteboardInsertionServiceTest, ACopyBetweenTwoPastesOfARunIsWhatTheRunPutsBack) {
+    desktop.focus(field);
+    desktop.focusLatency = 0.5; // the second control takes a while to get focus
+    desktop.copy(userContent);
+    std::vector<PasteResult> results;
+    auto pasteBoth = [&]() -> Task<void> {
+        PasteboardInsertionService::Session session(service);
+        results.push_back(co_await session.paste("jane@example.com", field, 42));
+        results.push_back(co_await session.paste("Acme", otherField, 42));
+    };
+    scope->spawn(pasteBoth());
+    desktop.scheduler().advance(0.3);
+    ASSERT_EQ(results.size(), 1u);
+    const std::vector<PasteboardItem> newer{PasteboardItem{{{plain, bytes("Meeting notes")}}}};
+    desktop.copy(newer);
+    runOut();
+
+    EXPECT_EQ(results, (std::vector<PasteResult>{PasteResult::pasted, PasteResult::pasted}));
+    EXPECT_EQ(otherField->text(), "Acme");
+    EXPECT_EQ(desktop.items(), newer);
+}
+
+// Quitting cannot wait for a slow target: the user's content goes back at once and the run
+// writes nothing more, so a clipboard manager taking over the clipboard never gets our value.
+TEST_F(PasteboardInsertionServiceTest, EndingAPendingPastePutsTheContentBackAtOnceAndWritesNoMore) {
+    desktop.copy(userContent);
+    const std::int64_t idle = desktop.changeCount();
+    service.endPendingPaste();
+    EXPECT_EQ(desktop.changeCount(), idle) << "nothing pending: nothing written";
+
+    desktop.focus(field);
+    desktop.pasteLatency = 1;
+    std::vector<PasteResult> results;
+    auto pasteBoth = [&]() -> Task<void> {
+        PasteboardInsertionService::Session session(service);
+        results.push_back(co_await session.paste("jane@example.com", field, 42));
+        results.push_back(co_await session.paste("Acme", otherField, 42));
+    };
+    scope->spawn(pasteBoth());
+    desktop.scheduler().advance(0.2);
+    ASSERT_EQ(desktop.string(), "jane@example.com");
+
+    service.endPendingPaste();
+    EXPECT_EQ(desktop.items(), userContent);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().value, "Hello") << "the restored text is announced";
+    const std::int64_t ended = desktop.changeCount();
+    runOut();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1], PasteResult::failed);
+    EXPECT_EQ(desktop.changeCount(), ended);
+    EXPECT_EQ(otherField->text(), "");
+    EXPECT_EQ(desktop.pasteShortcutsPosted, 1);
+}
+
 TEST_F(PasteboardInsertionServiceTest, EmptyPasteboardStaysEmptyAndItsClearingIsIgnored) {
     ASSERT_TRUE(desktop.items().empty());
     desktop.focus(field);
