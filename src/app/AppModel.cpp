@@ -163,6 +163,9 @@ Task<void> AppModel::retryHotKeyRegistration(std::shared_ptr<Cancellation> cance
 }
 
 void AppModel::stop() {
+    // A paste waiting for its target gives the user's clipboard back now: what the shell then
+    // hands to the session's clipboard manager is theirs, never a pasted value.
+    engine_.pasteInsertion().endPendingPaste();
     cancelAutomaticFill();
     if (hotKeyRetryTask_) {
         hotKeyRetryTask_->cancel();

@@ -131,6 +131,10 @@ Task<void> AppModel::automaticFill(std::string fingerprint,
     if (cancellation->isCancelled() || lastFocusFingerprint_ != fingerprint) {
         co_return;
     }
+    // Focus that lands during another fill (often moved there by it) asked for nothing.
+    if (engine_.isFilling()) {
+        co_return;
+    }
     co_await fillFocusedField();
 }
 

@@ -174,6 +174,10 @@ Expected<AXFocusedField, FillStatus> AutofillEngine::singleFillTarget(bool isPau
 
 Task<FillOutcome> AutofillEngine::fillFocusedField(FillSources sources, bool allowOCR,
                                                    bool isPaused) {
+    if (filling_) {
+        co_return outcome(FillStatus::fillInProgress);
+    }
+    const Busy busy(filling_);
     auto target = singleFillTarget(isPaused);
     if (!target) {
         co_return outcome(target.error());
@@ -215,6 +219,10 @@ Task<FillOutcome> AutofillEngine::fillFocusedField(FillSources sources, bool all
 }
 
 Task<FillOutcome> AutofillEngine::fillFocusedField(RankedCandidate candidate, bool isPaused) {
+    if (filling_) {
+        co_return outcome(FillStatus::fillInProgress, candidate.fieldType);
+    }
+    const Busy busy(filling_);
     auto target = singleFillTarget(isPaused);
     if (!target) {
         co_return outcome(target.error());
@@ -271,6 +279,9 @@ Task<FillOutcome> AutofillEngine::write(AXFocusedField target, RankedCandidate c
         if (pasted == PasteResult::notFocused) {
             co_return outcome(FillStatus::noFocusedEditableField);
         }
+        if (pasted == PasteResult::busy) {
+            co_return outcome(FillStatus::fillInProgress, type);
+        }
         written = pasted == PasteResult::pasted ||
                   (pasted == PasteResult::notBlank && holdsValue(target.element, value));
     }
@@ -292,6 +303,10 @@ Task<FillOutcome> AutofillEngine::write(AXFocusedField target, RankedCandidate c
 }
 
 Task<FillOutcome> AutofillEngine::fillForm(FillSources sources, bool isPaused) {
+    if (filling_) {
+        co_return outcome(FillStatus::fillInProgress);
+    }
+    const Busy busy(filling_);
     if (isPaused) {
         co_return outcome(FillStatus::paused);
     }
@@ -379,8 +394,9 @@ Task<void> AutofillEngine::pasteInto(std::vector<std::pair<AXFocusedField, std::
         if (pasted == PasteResult::pasted ||
             (pasted == PasteResult::notBlank && holdsValue(change.element, value))) {
             changes.push_back(change);
-        } else if (pasted == PasteResult::notFocused) {
-            // Focus went elsewhere (the user moved on): stop sending keys.
+        } else if (pasted == PasteResult::notFocused || pasted == PasteResult::busy) {
+            // Focus went elsewhere (the user moved on), or another run holds the pasteboard:
+            // stop sending keys.
             break;
         }
     }
@@ -392,6 +408,11 @@ Task<void> AutofillEngine::pasteInto(std::vector<std::pair<AXFocusedField, std::
 }
 
 Task<FillOutcome> AutofillEngine::undoLastFill() {
+    // An undo types into controls too, and must not empty one a running fill is writing.
+    if (filling_) {
+        co_return outcome(FillStatus::fillInProgress);
+    }
+    const Busy busy(filling_);
     if (!lastTransaction_) {
         co_return outcome(FillStatus::nothingToUndo);
     }

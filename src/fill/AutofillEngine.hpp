@@ -39,12 +39,15 @@ class AutofillEngine {
 public:
     AutofillEngine(PlatformServices services, std::weak_ptr<OwnWriteMarking> clipboardMonitor);
 
+    // One fill or undo at a time: each writes into controls through focus and the shared
+    // pasteboard, so one that starts while another runs ends at once with fillInProgress.
     Task<FillOutcome> fillFocusedField(FillSources sources, bool allowOCR, bool isPaused);
     Task<FillOutcome> fillForm(FillSources sources, bool isPaused);
     // A value the user picked from the Smart Paste list.
     Task<FillOutcome> fillFocusedField(RankedCandidate candidate, bool isPaused);
     Task<FillOutcome> undoLastFill();
     bool canUndo() const { return lastTransaction_.has_value(); }
+    bool isFilling() const { return filling_; }
 
     // The candidates for a control: its learned custom value when it has one, else the
     // standard ranking for its kind now.
@@ -65,6 +68,19 @@ public:
     const std::optional<AXFocusedField>& lastExternalField() const { return lastExternalField_; }
 
 private:
+    // Marks the engine busy for the life of one fill's or undo's coroutine frame, also when
+    // the frame is destroyed mid-wait.
+    class Busy {
+    public:
+        explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
+        ~Busy() { flag_ = false; }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        bool& flag_;
+    };
+
     struct WorkingKind {
         FieldType type = FieldType::unknown;
         std::optional<std::string> customKey;
@@ -104,6 +120,7 @@ private:
     PasteboardInsertionService pasteInsertion_;
     std::optional<AXFocusedField> lastExternalField_;
     std::optional<FillTransaction> lastTransaction_;
+    bool filling_ = false;
 };
 
 } // namespace penwright

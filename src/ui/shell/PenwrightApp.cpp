@@ -330,6 +330,8 @@ int PenwrightApp::run(const Options& options) {
                          }
                      });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &running, [&] {
+        // First: stopping puts a pending paste's clipboard back, so the hand-over below gives
+        // the manager the user's content and never a pasted value.
         model.stop();
         // What the user copied from us outlives us in the session's clipboard manager.
         if (auto* pasteboard = desktop.session.x11Pasteboard()) {
