@@ -30,9 +30,21 @@ void fail(const Path& path, std::string_view problem) {
 
 namespace {
 
-// Passes every parse event to the document, turning each number's text into its value.
+// Passes every parse event to the document, turning each number's text into its value, and
+// stops at arrays and objects nested deeper than maxNestingDepth.
 struct ExactNumbers {
     Document& document;
+    std::size_t depth = 0;
+    bool tooDeep = false;
+
+    bool enter() {
+        if (depth == maxNestingDepth) {
+            tooDeep = true;
+            return false;
+        }
+        ++depth;
+        return true;
+    }
 
     bool Null() { return document.Null(); }
     bool Bool(bool b) { return document.Bool(b); }
@@ -44,13 +56,19 @@ struct ExactNumbers {
     bool String(const char* text, rapidjson::SizeType length, bool copy) {
         return document.String(text, length, copy);
     }
-    bool StartObject() { return document.StartObject(); }
+    bool StartObject() { return enter() && document.StartObject(); }
     bool Key(const char* text, rapidjson::SizeType length, bool copy) {
         return document.Key(text, length, copy);
     }
-    bool EndObject(rapidjson::SizeType count) { return document.EndObject(count); }
-    bool StartArray() { return document.StartArray(); }
-    bool EndArray(rapidjson::SizeType count) { return document.EndArray(count); }
+    bool EndObject(rapidjson::SizeType count) {
+        --depth;
+        return document.EndObject(count);
+    }
+    bool StartArray() { return enter() && document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) {
+        --depth;
+        return document.EndArray(count);
+    }
 
     // The reader has checked the JSON number syntax already.
     bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
@@ -110,15 +128,24 @@ template <unsigned flags, bool validate = true, class Input>
 std::optional<std::string> parseWith(Document& document, Input& input) {
     constexpr unsigned validation = validate ? rapidjson::kParseValidateEncodingFlag : 0;
     rapidjson::ParseResult result;
+    bool tooDeep = false;
     auto parse = [&](Document& target) {
         ExactNumbers handler{target};
-        // The reader's own stack holds pieces of the text too: it wipes them as well.
-        result =
-            rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, WipingAllocator>()
-                .Parse<flags | validation | rapidjson::kParseNumbersAsStringsFlag>(input, handler);
+        // The reader's own stack holds pieces of the text too: it wipes them as well. It keeps
+        // its place there rather than on the call stack (iterative), so that no text, however
+        // nested, can exhaust the thread's stack; the handler bounds the nesting all the same.
+        result = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, WipingAllocator>()
+                     .Parse<flags | validation | rapidjson::kParseNumbersAsStringsFlag |
+                            rapidjson::kParseIterativeFlag>(input, handler);
+        tooDeep = handler.tooDeep;
         return !result.IsError();
     };
     document.Populate(parse);
+    if (tooDeep) {
+        return "invalid JSON at offset " + std::to_string(result.Offset()) +
+               ": arrays and objects nested more than " + std::to_string(maxNestingDepth) +
+               " deep.";
+    }
     if (result.IsError()) {
         return "invalid JSON at offset " + std::to_string(result.Offset()) + ": " +
                rapidjson::GetParseError_En(result.Code());

@@ -5,6 +5,7 @@
 #include "model/Uuid.hpp"
 #include "model/json/WipingAllocator.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <rapidjson/document.h>
@@ -34,10 +35,15 @@ struct Path {
 
 [[noreturn]] void fail(const Path& path, std::string_view problem);
 
+// The deepest nesting of arrays and objects a document may have; anything we read needs a
+// handful of levels.
+inline constexpr std::size_t maxNestingDepth = 128;
+
 // Parses `text` into `document`; on a syntax error returns its message ("invalid JSON at offset
 // N: …"). UTF-8 is validated and numbers are read exactly, as RapidJSON's full-precision mode
 // reads them, but by std::from_chars: that mode in RapidJSON 1.1.0 computes clz(0), which is
-// undefined, on a zero with a large exponent ("0e60").
+// undefined, on a zero with a large exponent ("0e60"). Nesting deeper than maxNestingDepth is a
+// syntax error.
 std::optional<std::string> parseDocument(Document& document, std::string_view text);
 // The same, in place: the document's strings are unescaped inside `text` and point there, so
 // `text` must outlive the document; text[text.size()] must be '\0'.
