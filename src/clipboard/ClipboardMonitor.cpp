@@ -85,13 +85,51 @@ bool ClipboardMonitor::shouldAccept(std::int64_t changeCount,
     return ignoredFingerprints_.erase(fingerprint(*value)) == 0;
 }
 
+namespace {
+
+bool offers(const std::vector<std::string>& types, std::string_view type) {
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// A password manager's hint keeps the copy out unless it plainly says something else than
+// "secret": a hint that is empty or not clean text was meant to conceal all the same.
+bool hintConceals(const std::vector<std::uint8_t>& hint) {
+    const std::string text(hint.begin(), hint.end());
+    const bool clean =
+        unicode::isValidUtf8(text) && std::none_of(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r' && c != '\t';
+        });
+    const std::string word = unicode::lowercased(unicode::trimmed(text));
+    return !clean || word.empty() || word == "secret";
+}
+
+} // namespace
+
 bool ClipboardMonitor::isMarkedSecret() {
-    const auto hint = pasteboard_.data(pasteboard_type::passwordManagerHint);
-    if (!hint) {
-        return false;
+    // Fails closed: a mark that is offered but cannot be read, or a list of types that cannot
+    // be read, counts as secret. Only types the owner lists are asked for; an owner whose list
+    // lacks the text just read lists too little, and is asked for each mark directly.
+    const std::vector<std::string> types = pasteboard_.types();
+    if (pasteboard_.lastReadUnanswered()) {
+        return true;
     }
-    const std::string text(hint->begin(), hint->end());
-    return unicode::trimmed(text) == "secret";
+    const bool listed = offers(types, pasteboard_type::plainText);
+    const auto read = [&](std::string_view type) -> std::optional<std::vector<std::uint8_t>> {
+        if (listed && !offers(types, type)) {
+            return std::nullopt;
+        }
+        auto bytes = pasteboard_.data(type);
+        if (!bytes && (listed || pasteboard_.lastReadUnanswered())) {
+            return std::vector<std::uint8_t>{}; // offered (or maybe offered) but not read
+        }
+        return bytes;
+    };
+    if (const auto hint = read(pasteboard_type::passwordManagerHint); hint && hintConceals(*hint)) {
+        return true;
+    }
+    return std::any_of(pasteboard_type::concealedTypes.begin(),
+                       pasteboard_type::concealedTypes.end(),
+                       [&](std::string_view type) { return read(type).has_value(); });
 }
 
 void ClipboardMonitor::tick() {

@@ -3,6 +3,7 @@
 #include "platform/Accessibility.hpp"
 #include "platform/Workspace.hpp"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,9 @@ inline constexpr std::string_view plainText = "text/plain;charset=utf-8";
 inline constexpr std::string_view richText = "text/rtf";
 // Password managers put this type, holding "secret", beside the passwords they copy.
 inline constexpr std::string_view passwordManagerHint = "x-kde-passwordManagerHint";
+// Other marks of content to be kept out of any history: offered at all, the copy is secret.
+inline constexpr std::array<std::string_view, 2> concealedTypes = {
+    "org.nspasteboard.ConcealedType", "application/x-nspasteboard-concealed-type"};
 } // namespace pasteboard_type
 
 // One item on the pasteboard: its types in the owner's order, each with its bytes.
@@ -64,8 +68,8 @@ public:
     // a paste would still bring the content from before. True where there is no such bridge.
     virtual bool writeSettled() { return true; }
 
-    // Whether the last string() or data() got no answer from the clipboard's owner in time
-    // (a busy or hung application): its content is unknown, not empty.
+    // Whether the last string(), data() or types() got no answer from the clipboard's owner in
+    // time (a busy or hung application): its content is unknown, not empty.
     virtual bool lastReadUnanswered() { return false; }
 
     // Calls `handler` after each change the platform reports, ours included; nullptr where the

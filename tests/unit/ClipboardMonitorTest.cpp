@@ -4,6 +4,7 @@
 #include "support/RacingPasteboard.hpp"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace penwright {
 namespace {
@@ -151,6 +152,114 @@ TEST_F(ClipboardMonitorTest, PasswordManagerSecretsAreNeverCaptured) {
     desktop.copyText("hunter2");
     tick();
     EXPECT_EQ(entries.size(), 1u);
+}
+
+// The simulated pasteboard with an owner that fails some reads: of the list of types, or of
+// certain types, unanswered (as a busy owner) or refused.
+class FailingReadsPasteboard final : public PasteboardProviding {
+public:
+    explicit FailingReadsPasteboard(sim::SimDesktop& inner) : inner_(inner) {}
+
+    enum class Fault { none, unanswered, refused };
+    Fault typesFault = Fault::none;
+    std::map<std::string, Fault, std::less<>> dataFaults;
+
+    std::int64_t changeCount() override { return inner_.changeCount(); }
+    std::vector<PasteboardItem> items() override { return inner_.items(); }
+    std::vector<std::string> types() override {
+        unanswered_ = typesFault == Fault::unanswered;
+        return typesFault == Fault::none ? inner_.types() : std::vector<std::string>{};
+    }
+    std::optional<std::string> string() override {
+        unanswered_ = false;
+        return inner_.string();
+    }
+    std::optional<std::vector<std::uint8_t>> data(std::string_view type) override {
+        const auto fault = dataFaults.find(type);
+        unanswered_ = fault != dataFaults.end() && fault->second == Fault::unanswered;
+        return fault == dataFaults.end() ? inner_.data(type) : std::nullopt;
+    }
+    bool lastReadUnanswered() override { return unanswered_; }
+    void clear() override { inner_.clear(); }
+    bool setString(std::string_view text) override { return inner_.setString(text); }
+    bool writeItems(const std::vector<PasteboardItem>& items) override {
+        return inner_.writeItems(items);
+    }
+    std::optional<std::vector<ProcessId>> contentFetchers() override {
+        return inner_.contentFetchers();
+    }
+
+private:
+    sim::SimDesktop& inner_;
+    bool unanswered_ = false;
+};
+
+// A copy marked as concealed never enters the history, and neither does one whose mark cannot
+// be read: a hint that is unreadable, garbled or empty, or a list of types that cannot be read,
+// counts as secret.
+TEST_F(ClipboardMonitorTest, ConcealedCopiesAndUnreadableMarksAreNeverCaptured) {
+    using Fault = FailingReadsPasteboard::Fault;
+    const std::string hint(pasteboard_type::passwordManagerHint);
+    const auto bytes = [](std::string_view text) {
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    };
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> marks;
+        Fault typesFault;
+        std::map<std::string, Fault, std::less<>> dataFaults;
+        bool captured;
+    } cases[] = {
+        {"no mark", {}, Fault::none, {}, true},
+        {"hint", {{hint, bytes("secret")}}, Fault::none, {}, false},
+        {"hint in capitals, with a line break",
+         {{hint, bytes("Secret\n")}},
+         Fault::none,
+         {},
+         false},
+        {"empty hint", {{hint, {}}}, Fault::none, {}, false},
+        {"hint not UTF-8", {{hint, {0xFF, 0xFE}}}, Fault::none, {}, false},
+        {"hint with a zero byte",
+         {{hint, bytes(std::string_view("secret\0x", 8))}},
+         Fault::none,
+         {},
+         false},
+        {"hint naming something else", {{hint, bytes("public")}}, Fault::none, {}, true},
+        {"hint unanswered",
+         {{hint, bytes("secret")}},
+         Fault::none,
+         {{hint, Fault::unanswered}},
+         false},
+        {"hint refused", {{hint, bytes("secret")}}, Fault::none, {{hint, Fault::refused}}, false},
+        {"types unanswered", {}, Fault::unanswered, {}, false},
+        {"concealed type", {{"org.nspasteboard.ConcealedType", {}}}, Fault::none, {}, false},
+        {"owner lists nothing but serves the hint",
+         {{hint, bytes("secret")}},
+         Fault::refused,
+         {},
+         false},
+        {"owner lists nothing, hint unanswered",
+         {{hint, bytes("secret")}},
+         Fault::refused,
+         {{hint, Fault::unanswered}},
+         false},
+        {"owner lists nothing and has no hint", {}, Fault::refused, {}, true},
+    };
+    FailingReadsPasteboard failing(desktop);
+    ClipboardMonitor watching{failing, desktop, desktop.scheduler(), 0.35};
+    std::vector<std::string> seen;
+    watching.onEntry = [&](const ClipboardEntry& e) { seen.push_back(e.originalText); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        failing.typesFault = c.typesFault;
+        failing.dataFaults = c.dataFaults;
+        PasteboardItem item{{{std::string(pasteboard_type::plainText), bytes("hunter2")}}};
+        item.data.insert(item.data.end(), c.marks.begin(), c.marks.end());
+        desktop.copy({item});
+        watching.pollNow();
+        EXPECT_EQ(seen.size(), c.captured ? 1u : 0u);
+    }
 }
 
 TEST_F(ClipboardMonitorTest, StopEndsPollingAndStartIsIdempotent) {
