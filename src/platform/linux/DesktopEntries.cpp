@@ -103,14 +103,17 @@ void collect(const std::filesystem::path& folder, std::string_view language,
     for (auto it = std::filesystem::recursive_directory_iterator(
              folder, std::filesystem::directory_options::skip_permission_denied, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->path().extension() == ".desktop" && it->is_regular_file(error)) {
+        // A link whose target is gone is passed over: its failure is not the folder's.
+        std::error_code fileError;
+        if (it->path().extension() == ".desktop" && it->is_regular_file(fileError)) {
             files.push_back(it->path());
         }
     }
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
-        std::string id = std::filesystem::relative(file, folder, error).string();
-        if (error) {
+        // The id is the path under the folder as named there, not where a link leads.
+        std::string id = file.lexically_relative(folder).string();
+        if (id.empty() || id.starts_with("..")) {
             continue;
         }
         std::replace(id.begin(), id.end(), '/', '-');

@@ -115,6 +115,28 @@ TEST_F(DesktopEntryFolders, EarlierFoldersHideLaterOnesAndSubFoldersJoinTheId) {
     EXPECT_EQ(entries.match("", "", "old"), nullptr);
 }
 
+// Links are followed: one whose target is gone is passed over and the scan goes on; one that
+// leads elsewhere takes the id of its own name.
+TEST_F(DesktopEntryFolders, DanglingLinksAreSkippedAndLinkedEntriesKeepTheirName) {
+    fs::create_directories(root / "elsewhere");
+    write(root / "elsewhere" / "real.desktop", application("Linked", "Exec=linked\n"));
+    fs::create_symlink(root / "elsewhere" / "real.desktop", user / "b-linked.desktop");
+    write(user / "c-good.desktop", application("Good", "Exec=good\n"));
+    write(user / "kde" / "d-good.desktop", application("Also good", "Exec=also\n"));
+    write(system / "e-later.desktop", application("Later", "Exec=later\n"));
+    // Made last: a folder in memory lists its newest names first.
+    fs::create_symlink(root / "gone.desktop", user / "kde" / "a-dangling.desktop");
+    fs::create_symlink(root / "gone.desktop", user / "a-dangling.desktop");
+
+    const DesktopEntries entries({user, system}, "");
+    std::vector<std::string> ids;
+    for (const auto& entry : entries.entries()) {
+        ids.push_back(entry.id + "=" + entry.name);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"b-linked=Linked", "c-good=Good",
+                                             "kde-d-good=Also good", "e-later=Later"}));
+}
+
 struct MatchCase {
     const char* description;
     const char* instance;
