@@ -124,9 +124,12 @@ TEST_F(DesktopEntryFolders, DanglingLinksAreSkippedAndLinkedEntriesKeepTheirName
     write(user / "c-good.desktop", application("Good", "Exec=good\n"));
     write(user / "kde" / "d-good.desktop", application("Also good", "Exec=also\n"));
     write(system / "e-later.desktop", application("Later", "Exec=later\n"));
-    // Made last: a folder in memory lists its newest names first.
-    fs::create_symlink(root / "gone.desktop", user / "kde" / "a-dangling.desktop");
-    fs::create_symlink(root / "gone.desktop", user / "a-dangling.desktop");
+    // Many, so that a folder lists some before the good entries whatever its order.
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "dangling-" + std::to_string(i) + ".desktop";
+        fs::create_symlink(root / "gone.desktop", user / name);
+        fs::create_symlink(root / "gone.desktop", user / "kde" / name);
+    }
 
     const DesktopEntries entries({user, system}, "");
     std::vector<std::string> ids;
