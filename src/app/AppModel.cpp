@@ -413,11 +413,15 @@ void AppModel::refuseWritesToNewerVault() {
 
 void AppModel::setStoreFailure(const VaultError& error) {
     const SecureStoreError* keyError = error.storeError();
+    keyMissing_ = keyError != nullptr && keyError->kind == SecureStoreError::Kind::keyMissing;
     setStoreErrors(error.description(), keyError != nullptr && keyError->isKeyringLocked());
 }
 
 void AppModel::setStoreErrors(std::optional<std::string> error, bool keyringLocked) {
     keyringLocked_ = keyringLocked;
+    if (!error) {
+        keyMissing_ = false;
+    }
     ++errorTexts_;
     storeError_ = error;
     vaultError_ = std::move(error);

@@ -115,6 +115,9 @@ public:
     // The vault could not be read or saved because the keyring holding its key is locked (or
     // its unlock was declined): retryVaultLoad() may succeed.
     bool vaultKeyringLocked() const { return keyringLocked_; }
+    // The vault file is there but the keyring holds no key for it (reset, or another keyring):
+    // the file is the user's, and only restoring the keyring or erasing gets past it.
+    bool vaultKeyMissing() const { return keyMissing_; }
     // The keyring's own unlock prompt is open (asked for by retryVaultLoad()).
     bool isUnlockingKeyring() const { return unlockTask_ != nullptr; }
     // The model's clock, for views that stamp the profiles they edit.
@@ -257,6 +260,7 @@ private:
     bool closing_ = false;
     bool storeCanWrite_ = true;
     bool keyringLocked_ = false;
+    bool keyMissing_ = false;
     std::shared_ptr<Cancellation> unlockTask_;
     std::string lastFocusFingerprint_;
     std::shared_ptr<Cancellation> automaticFillTask_;

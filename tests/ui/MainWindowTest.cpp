@@ -347,16 +347,16 @@ TEST_F(MainWindowTest, AFailedSaveIsAlertedAndTheAlertGoesWhenASaveSucceeds) {
     shownWindow();
     ASSERT_EQ(alert(), nullptr);
 
-    // A folder where the vault goes: saves fail until it is gone.
-    std::filesystem::remove(vaultPath());
-    std::filesystem::create_directories(vaultPath() / "blocker");
-    model->updateSettings([](AppSettings& s) { s.historyLimit = 100; });
+    {
+        // The disk is full: the save fails and the vault stays as it was.
+        const store_test::FileSizeLimit full(16);
+        model->updateSettings([](AppSettings& s) { s.historyLimit = 100; });
+    }
     ASSERT_TRUE(model->storeError());
     QMessageBox* box = alert();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().toStdString(), *model->storeError());
 
-    std::filesystem::remove_all(vaultPath());
     model->updateSettings([](AppSettings& s) { s.historyLimit = 200; });
     ASSERT_FALSE(model->storeError());
     EXPECT_EQ(alert(), nullptr) << "no alert without an error";
@@ -403,6 +403,25 @@ TEST_F(MainWindowTest, ALockedKeyringIsAlertedWithTryAgainInsteadOfOnboarding) {
     EXPECT_EQ(alert(), nullptr);
     EXPECT_TRUE(model->data().onboardingCompleted);
     EXPECT_TRUE(shownSheets().empty());
+}
+
+TEST_F(MainWindowTest, AVaultWhoseKeyLeftTheKeyringIsExplainedInsteadOfOnboarding) {
+    commandedModel(); // leaves an onboarded vault behind
+    const auto vault = store_test::readBytes(vaultPath());
+    auto keyring = std::make_shared<sim::SimKeyring>(desktop.scheduler(), vaultKey);
+    keyring->hasKey = false; // the keyring was reset
+    keyProvider = keyring;
+    makeModel();
+    shownWindow();
+    EXPECT_TRUE(shownSheets().empty()) << "the vault is there, its key is what is missing";
+    QMessageBox* box = alert();
+    ASSERT_NE(box, nullptr);
+    const std::string text = box->text().toStdString();
+    EXPECT_EQ(text, SecureStoreError::keyMissing().description());
+    EXPECT_EQ(text.find("damaged"), std::string::npos);
+    EXPECT_EQ(named<QPushButton>(box, QStringLiteral("Try Again")), nullptr);
+    EXPECT_EQ(keyring->keysCreated, 0);
+    EXPECT_EQ(store_test::readBytes(vaultPath()), vault);
 }
 
 TEST_F(MainWindowTest, OtherStoreFailuresOfferNoTryAgain) {

@@ -45,6 +45,7 @@ TEST_F(AppModelVaultGuardTest, AVaultWhoseKeyLeftTheKeyringSaysSoAndMakesNoKey) 
     EXPECT_EQ(m.storeError(), SecureStoreError::keyMissing().description());
     EXPECT_EQ(m.vaultError(), m.storeError());
     EXPECT_FALSE(m.vaultKeyringLocked());
+    EXPECT_TRUE(m.vaultKeyMissing());
     EXPECT_FALSE(m.storeCanWrite());
     setLimit(m, 100);
     m.stop();

@@ -162,9 +162,11 @@ void MainWindow::refresh() {
 
 void MainWindow::presentOnboardingIfNeeded() {
     const AppModel& model = signals_.model();
-    // A vault behind a locked keyring is the user's: setting up anew would only hide it.
-    const bool vaultLocked = model.vaultKeyringLocked() && !model.storeCanWrite();
-    if (model.data().onboardingCompleted || vaultLocked || onboarding_ || !parts_.onboarding) {
+    // A vault behind a locked keyring, or whose key the keyring lost, is the user's: setting up
+    // anew would only hide it.
+    const bool vaultUnopened =
+        (model.vaultKeyringLocked() || model.vaultKeyMissing()) && !model.storeCanWrite();
+    if (model.data().onboardingCompleted || vaultUnopened || onboarding_ || !parts_.onboarding) {
         return;
     }
     onboarding_ = parts_.onboarding(this);
