@@ -315,6 +315,130 @@ TEST_F(X11PasteboardDesktop, PlainXlibClientsGetTimestampAndMultiple) {
     EXPECT_EQ(html.text, "<i>Oak</i>");
 }
 
+// Any client may ask for the whole clipboard many times over in one MULTIPLE request: only the
+// first pairs, and no more bytes than one request may have, are given; the others get no
+// property, as the selection protocol answers a pair it refuses.
+TEST_F(X11PasteboardDesktop, AMultipleRequestIsAnsweredWithinBounds) {
+    using linux_platform::X11SelectionServer;
+    X11Pasteboard board(*x11);
+    // Two copies fit in what one request may have, a third does not.
+    const std::size_t imageSize = X11SelectionServer::maxMultipleBytes / 3 + 1;
+    ASSERT_TRUE(board.writeItems(
+        {PasteboardItem{{{"text/plain;charset=utf-8", bytesOf("Oak St")},
+                         {"image/png", std::vector<std::uint8_t>(imageSize, 'i')}}}}));
+    const struct {
+        const char* what;
+        const char* target;
+        std::size_t pairs;
+        std::size_t given;
+    } cases[] = {
+        {"many pairs", "UTF8_STRING", 1000, X11SelectionServer::maxMultiplePairs},
+        {"large content", "image/png", 8, 2},
+        {"a list too long to read", "UTF8_STRING", X11SelectionServer::maxMultipleListPairs + 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawProperty pairs;
+        std::string first;
+        bool answered = false;
+        inOther([&](X11Connection& connection, X11Pasteboard&) {
+            Display* display = connection.display();
+            const Window window =
+                XCreateSimpleWindow(display, connection.rootWindow(), 0, 0, 1, 1, 0, 0, 0);
+            std::vector<long> request;
+            for (std::size_t i = 0; i < c.pairs; ++i) {
+                request.push_back(static_cast<long>(connection.atom(c.target)));
+                request.push_back(static_cast<long>(connection.atom("P" + std::to_string(i % 50))));
+            }
+            const Atom list = connection.atom("LIST");
+            XChangeProperty(display, window, list, connection.atom("ATOM_PAIR"), 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(request.data()),
+                            static_cast<int>(request.size()));
+            answered = convertRaw(display, window, connection.atom("MULTIPLE"), list) == list;
+            pairs = readProperty(display, window, list);
+            first = readProperty(display, window, connection.atom("P0")).text;
+            XDestroyWindow(display, window);
+        });
+        if (c.given == 0) {
+            EXPECT_FALSE(answered);
+            continue;
+        }
+        ASSERT_TRUE(answered);
+        ASSERT_EQ(pairs.longs.size(), 2 * c.pairs);
+        std::size_t given = 0;
+        for (std::size_t i = 0; i < c.pairs; ++i) {
+            const bool refused = pairs.longs[2 * i + 1] == static_cast<long>(None);
+            EXPECT_EQ(refused, i >= c.given) << "pair " << i;
+            given += refused ? 0 : 1;
+        }
+        EXPECT_EQ(given, c.given);
+        if (std::string(c.target) == "UTF8_STRING") {
+            EXPECT_EQ(first, "Oak St");
+        }
+    }
+}
+
+// An owner written with plain Xlib that answers each request for image/png at once with `size`
+// bytes in one property, never in INCR chunks (appended in pieces a request can carry).
+void oneShotOwner(X11Connection& connection, const std::atomic<bool>& stop, std::size_t size) {
+    Display* display = connection.display();
+    const Window window =
+        XCreateSimpleWindow(display, connection.rootWindow(), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display, connection.atom("CLIPBOARD"), window, CurrentTime);
+    XFlush(display);
+    const std::size_t piece = 4 * 1024 * 1024;
+    const std::vector<std::uint8_t> bytes(piece, 'b');
+    XEvent event;
+    while (!stop) {
+        if (!XCheckTypedWindowEvent(display, window, SelectionRequest, &event)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const auto& request = event.xselectionrequest;
+        const bool served = request.target == connection.atom("image/png");
+        for (std::size_t written = 0; served && (written < size || written == 0);
+             written += piece) {
+            XChangeProperty(display, request.requestor, request.property,
+                            connection.atom("image/png"), 8,
+                            written == 0 ? PropModeReplace : PropModeAppend, bytes.data(),
+                            static_cast<int>(std::min(piece, size - written)));
+        }
+        answerSelectionRequest(display, &request, served ? request.property : None);
+    }
+    XDestroyWindow(display, window);
+    XFlush(display);
+}
+
+// An answer in one piece is held to the bound of one in chunks: one over it is refused.
+TEST_F(X11PasteboardDesktop, AnAnswerInOnePieceIsReadOnlyWithinTheBound) {
+    const struct {
+        std::size_t size;
+        bool read;
+    } cases[] = {{1024 * 1024, true}, {X11Pasteboard::maxTransferBytes + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        // Writing the large answer takes the owner a while: the waits are generous.
+        X11Pasteboard board(*x11, std::chrono::seconds(20),
+                            linux_platform::X11SelectionServer::defaultIncrThreshold,
+                            std::chrono::seconds(40));
+        std::atomic<bool> stop = false;
+        std::atomic<bool> stopped = false;
+        const auto before = board.changeCount();
+        other.post([&](X11Connection& connection,
+                       X11Pasteboard&) { oneShotOwner(connection, stop, c.size); },
+                   stopped);
+        ASSERT_TRUE(runUntil([&] { return board.changeCount() > before; }));
+        const auto image = board.data("image/png");
+        EXPECT_FALSE(board.lastReadUnanswered());
+        EXPECT_EQ(image.has_value(), c.read);
+        if (image) {
+            EXPECT_EQ(image->size(), c.size);
+        }
+        stop = true;
+        EXPECT_TRUE(waitFor(stopped));
+    }
+}
+
 // A hung application: it owns the clipboard (taking it again when `retake` is set) and counts
 // the requests it never answers.
 void silentOwner(X11Connection& connection, const std::atomic<bool>& stop,

@@ -117,10 +117,34 @@ void X11Pasteboard::receive(bool first) {
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    // Deleting the property is what asks an INCR owner for its next chunk.
-    const bool read =
-        XGetWindowProperty(connection_.display(), window_, transferProperty_, 0, LONG_MAX / 4, True,
-                           AnyPropertyType, &type, &format, &count, &after, &data) == Success;
+    // The size first: an answer in one piece is held to the same bound as one in chunks, and
+    // one over it is never fetched.
+    Display* display = connection_.display();
+    bool read =
+        XGetWindowProperty(display, window_, transferProperty_, 0, 0, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success;
+    if (data != nullptr) {
+        XFree(data);
+        data = nullptr;
+    }
+    const std::size_t held = first ? 0 : reply_.bytes.size();
+    if (read && after > maxTransferBytes - std::min(held, maxTransferBytes)) {
+        XDeleteProperty(display, window_, transferProperty_);
+        reply_.arrived = true;
+        reply_.bytes.clear();
+        return;
+    }
+    // Only the size seen is fetched: one that grew meanwhile is refused below. Deleting the
+    // property is what asks an INCR owner for its next chunk.
+    const auto length = static_cast<long>((after + 3) / 4);
+    read = read &&
+           XGetWindowProperty(display, window_, transferProperty_, 0, length, True, AnyPropertyType,
+                              &type, &format, &count, &after, &data) == Success;
+    if (read && after != 0) {
+        XDeleteProperty(display, window_, transferProperty_);
+        read = false;
+        reply_.bytes.clear();
+    }
     // Xlib hands 32-bit items over as longs.
     const std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
     if (!read) {
@@ -277,6 +301,7 @@ bool X11Pasteboard::ownsClipboard() {
 
 std::vector<std::string> X11Pasteboard::types() {
     std::vector<std::string> names;
+    lastReadUnanswered_ = false;
     if (ownsClipboard()) {
         for (const auto& [type, bytes] : server_.content()) {
             names.push_back(type);

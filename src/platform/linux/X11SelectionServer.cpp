@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace penwright::linux_platform {
 X11SelectionServer::X11SelectionServer(X11Connection& connection, unsigned long window,
@@ -92,7 +93,8 @@ void X11SelectionServer::answer(const XEvent& event) {
             if (request.property != None && convertMultiple(request.requestor, property)) {
                 reply.property = property;
             }
-        } else if (convert(request.target, request.requestor, property)) {
+        } else if (std::size_t budget = SIZE_MAX;
+                   convert(request.target, request.requestor, property, budget)) {
             reply.property = property;
         }
     }
@@ -119,7 +121,7 @@ void X11SelectionServer::answer(const XEvent& event) {
 }
 
 bool X11SelectionServer::convert(unsigned long target, unsigned long requestor,
-                                 unsigned long property) {
+                                 unsigned long property, std::size_t& budget) {
     const std::string name = connection_.atomName(target);
     const auto stored = [&](std::string_view type) -> const std::vector<std::uint8_t>* {
         const auto it = std::find_if(content_.begin(), content_.end(),
@@ -169,13 +171,21 @@ bool X11SelectionServer::convert(unsigned long target, unsigned long requestor,
     } else {
         return false;
     }
+    if (bytes.size() > budget) {
+        return false;
+    }
+    budget -= bytes.size();
     if (bytes.size() <= incrThreshold_) {
         XChangeProperty(display_, requestor, property, type, 8, PropModeReplace, bytes.data(),
                         static_cast<int>(bytes.size()));
         return true;
     }
+    if (bytes.size() > maxBytesUnderWay - std::min(bytesUnderWay_, maxBytesUnderWay)) {
+        return false;
+    }
     // Too large for one request: announce the size, then hand out chunks as the requestor
     // deletes the property. Watch the property before announcing, not to miss the first delete.
+    bytesUnderWay_ += bytes.size();
     XSelectInput(display_, requestor, PropertyChangeMask);
     const long size = static_cast<long>(std::min<std::size_t>(bytes.size(), LONG_MAX));
     XChangeProperty(display_, requestor, property, connection_.atom("INCR"), 32, PropModeReplace,
@@ -191,22 +201,26 @@ bool X11SelectionServer::convertMultiple(unsigned long requestor, unsigned long 
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, requestor, property, 0, LONG_MAX / 4, False, AnyPropertyType,
+    // The list is read up to its bound (in 32-bit units); a longer one is refused as a whole.
+    const auto longest = static_cast<long>(2 * maxMultipleListPairs);
+    if (XGetWindowProperty(display_, requestor, property, 0, longest, False, AnyPropertyType,
                            &actualType, &format, &count, &after, &data) != Success ||
-        data == nullptr || format != 32) {
+        data == nullptr || format != 32 || after != 0) {
         if (data != nullptr) {
             XFree(data);
         }
         return false;
     }
-    // Pairs of (target, property); a pair that cannot be converted gets None as its property.
+    // Pairs of (target, property); a pair that cannot be converted gets None as its property,
+    // and so does every pair past the first few or past the bytes one request may have.
     std::vector<long> pairs(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
     XFree(data);
+    std::size_t budget = maxMultipleBytes;
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
         const auto target = static_cast<unsigned long>(pairs[i]);
         const auto into = static_cast<unsigned long>(pairs[i + 1]);
-        if (target == connection_.atom("MULTIPLE") || into == None ||
-            !convert(target, requestor, into)) {
+        if (i / 2 >= maxMultiplePairs || target == connection_.atom("MULTIPLE") || into == None ||
+            !convert(target, requestor, into, budget)) {
             pairs[i + 1] = None;
         }
     }
@@ -232,6 +246,7 @@ void X11SelectionServer::sendNextChunk(Transfer& transfer) {
 
 void X11SelectionServer::endTransfer(std::list<Transfer>::iterator transfer) {
     const unsigned long requestor = transfer->requestor;
+    bytesUnderWay_ -= transfer->bytes.size();
     transfers_.erase(transfer);
     const bool stillUsed = std::any_of(transfers_.begin(), transfers_.end(),
                                        [&](const auto& t) { return t.requestor == requestor; });

@@ -19,13 +19,21 @@ class X11Connection;
 // MULTIPLE and every stored type, plain text also under the old text targets. Content larger
 // than `incrThreshold` goes out in INCR chunks; a transfer under way keeps its own copy, so it
 // finishes even when the selection changes hands meanwhile. A requestor that stops taking
-// chunks for `transferTimeout` is given up on.
+// chunks for `transferTimeout` is given up on. What any client can make us copy is bounded: a
+// MULTIPLE request is answered for its first `maxMultiplePairs` pairs and `maxMultipleBytes`
+// of content (the other pairs get no property), and no transfer starts while those under way
+// hold `maxBytesUnderWay`.
 class X11SelectionServer {
 public:
     using Content = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
 
     static constexpr std::size_t defaultIncrThreshold = 256 * 1024;
     static constexpr std::chrono::seconds transferTimeout{10};
+    static constexpr std::size_t maxMultiplePairs = 64;
+    static constexpr std::size_t maxMultipleBytes = 64 * 1024 * 1024;
+    static constexpr std::size_t maxBytesUnderWay = 256 * 1024 * 1024;
+    // A longer list of pairs is not read at all: the whole request is refused.
+    static constexpr std::size_t maxMultipleListPairs = 4096;
 
     X11SelectionServer(X11Connection& connection, unsigned long window,
                        std::size_t incrThreshold = defaultIncrThreshold);
@@ -60,8 +68,10 @@ private:
     };
 
     void answer(const XEvent& event);
-    // Writes `target` into the requestor's property; false when it cannot be given.
-    bool convert(unsigned long target, unsigned long requestor, unsigned long property);
+    // Writes `target` into the requestor's property; false when it cannot be given, or when its
+    // content is larger than `budget`, which it is taken from.
+    bool convert(unsigned long target, unsigned long requestor, unsigned long property,
+                 std::size_t& budget);
     bool convertMultiple(unsigned long requestor, unsigned long property);
     void sendNextChunk(Transfer& transfer);
     void endTransfer(std::list<Transfer>::iterator transfer);
@@ -75,6 +85,7 @@ private:
     Content content_;
     unsigned long time_ = 0;
     std::list<Transfer> transfers_;
+    std::size_t bytesUnderWay_ = 0;
     std::vector<unsigned long> fetchedBy_;
     bool targetsAsked_ = false;
 };
