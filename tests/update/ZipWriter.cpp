@@ -42,17 +42,23 @@ void ZipWriter::addSymlink(const std::string& name, const std::string& target) {
     entries_.push_back({name, target, 0120777u});
 }
 
+void ZipWriter::addDirectory(const std::string& name, std::uint32_t mode) {
+    entries_.push_back({name + "/", "", 0040000u | mode});
+}
+
 void ZipWriter::addFolder(const std::filesystem::path& folder, const std::string& prefix) {
     namespace fs = std::filesystem;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const std::string name = prefix + entry.path().lexically_relative(folder).generic_string();
+        const auto mode = static_cast<std::uint32_t>(entry.symlink_status().permissions()) & 0777u;
         if (entry.is_symlink()) {
             addSymlink(name, fs::read_symlink(entry.path()).string());
+        } else if (entry.is_directory()) {
+            addDirectory(name, mode);
         } else if (entry.is_regular_file()) {
             std::ifstream in(entry.path(), std::ios::binary);
             std::ostringstream content;
             content << in.rdbuf();
-            const auto mode = static_cast<std::uint32_t>(entry.status().permissions()) & 0777u;
             addFile(name, content.str(), mode);
         }
     }

@@ -13,7 +13,9 @@ class ZipWriter {
 public:
     void addFile(const std::string& name, const std::string& content, std::uint32_t mode = 0644);
     void addSymlink(const std::string& name, const std::string& target);
-    // Every file and link below `folder`, named `prefix` + its relative path.
+    // A folder entry ("name/") with its own mode, as zip tools store folders.
+    void addDirectory(const std::string& name, std::uint32_t mode = 0755);
+    // Every folder, file and link below `folder`, named `prefix` + its relative path.
     void addFolder(const std::filesystem::path& folder, const std::string& prefix);
 
     std::string bytes() const;
