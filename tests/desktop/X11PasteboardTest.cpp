@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <gtest/gtest.h>
@@ -365,13 +366,14 @@ TEST_F(X11PasteboardDesktop, AMultipleRequestIsAnsweredWithinBounds) {
         }
         ASSERT_TRUE(answered);
         ASSERT_EQ(pairs.longs.size(), 2 * c.pairs);
-        std::size_t given = 0;
+        // The first pairs are given, every later one refused.
+        std::vector<bool> given;
         for (std::size_t i = 0; i < c.pairs; ++i) {
-            const bool refused = pairs.longs[2 * i + 1] == static_cast<long>(None);
-            EXPECT_EQ(refused, i >= c.given) << "pair " << i;
-            given += refused ? 0 : 1;
+            given.push_back(pairs.longs[2 * i + 1] != static_cast<long>(None));
         }
-        EXPECT_EQ(given, c.given);
+        std::vector<bool> expected(c.pairs, false);
+        std::fill_n(expected.begin(), c.given, true);
+        EXPECT_EQ(given, expected);
         if (std::string(c.target) == "UTF8_STRING") {
             EXPECT_EQ(first, "Oak St");
         }
