@@ -26,6 +26,7 @@
 #include "platform/HotKey.hpp"
 #include "platform/PlatformServices.hpp"
 #include "platform/TaskScope.hpp"
+#include "platform/UserInput.hpp"
 #include "store/EncryptionKeyProviding.hpp"
 #include "store/SecureAppDataStore.hpp"
 #include "update/UpdateController.hpp"
@@ -65,6 +66,9 @@ struct AppEnvironment {
     // The desktop's keyboard settings, where the shortcut can be added for the user; none: no
     // such offer.
     DesktopShortcutAdding* desktopShortcut = nullptr;
+    // The user's own key presses and clicks, where the session reports them (X11); none: the
+    // automatic fill cannot tell them from a page's scripts and leaves web pages alone.
+    UserInputWatching* userInput = nullptr;
 };
 
 // The one long-lived object that owns Penwright's state and wires every part together. Views
@@ -95,6 +99,9 @@ public:
     const std::optional<std::string>& contactsError() const { return contactsError_; }
     bool hotKeyAvailable() const { return hotKeyAvailable_; }
     const SessionFacts& session() const { return env_.session; }
+    // Whether the automatic fill can tell the user's own clicks and key presses from a page's
+    // scripts; where it cannot it never fills web pages unasked.
+    bool seesUserInput() const { return env_.userInput != nullptr; }
     // Penwright can add the Smart Paste shortcut to the desktop's own keyboard settings: a
     // Wayland desktop that gives out no shortcut, whose settings take custom ones (GNOME), and
     // none runs Penwright there yet.
@@ -214,7 +221,13 @@ private:
     void cancelAutomaticFill();
     void registerHotKey();
     Task<void> retryHotKeyRegistration(std::shared_ptr<Cancellation> cancellation);
-    Task<void> automaticFill(std::string fingerprint, std::shared_ptr<Cancellation> cancellation);
+    // The control an automatic fill is for, and when its focus was seen (elapsedSeconds).
+    struct AutomaticFocus {
+        std::int64_t elementToken = 0;
+        double seenAt = 0;
+    };
+    Task<void> automaticFill(std::string fingerprint, std::shared_ptr<Cancellation> cancellation,
+                             AutomaticFocus focus);
     Task<void> fillChosenCandidate(RankedCandidate candidate);
     FillSources fillSources() const;
     void insertActivity(ActivityAction action, FieldType type,

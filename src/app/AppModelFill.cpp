@@ -1,6 +1,7 @@
 #include "app/AppModel.hpp"
 #include "app/SmartPasteCandidates.hpp"
 #include "fields/TextClassifier.hpp"
+#include "fill/AutomaticFillGate.hpp"
 #include "model/UnicodeText.hpp"
 
 #include <algorithm>
@@ -121,21 +122,33 @@ void AppModel::refreshFocusedField() {
     if (data_.settings.automaticFocusedFieldFill && !field.hasValue && field.isAutofillable() &&
         !ownWindow && !ownApplicationActive) {
         automaticFillTask_ = Cancellation::make();
-        tasks_.spawn(automaticFill(fingerprint, automaticFillTask_));
+        tasks_.spawn(
+            automaticFill(fingerprint, automaticFillTask_,
+                          AutomaticFocus{field.elementToken, scheduler_.elapsedSeconds()}));
     }
 }
 
 Task<void> AppModel::automaticFill(std::string fingerprint,
-                                   std::shared_ptr<Cancellation> cancellation) {
+                                   std::shared_ptr<Cancellation> cancellation,
+                                   AutomaticFocus focus) {
     co_await sleepFor(scheduler_, automaticFillDelay, cancellation);
-    if (cancellation->isCancelled() || lastFocusFingerprint_ != fingerprint) {
+    if (cancellation->isCancelled() || lastFocusFingerprint_ != fingerprint ||
+        !data_.onboardingCompleted) {
         co_return;
     }
     // Focus that lands during another fill (often moved there by it) asked for nothing.
     if (engine_.isFilling()) {
         co_return;
     }
-    co_await fillFocusedField();
+    // Asked now, not when the focus came: the input it followed may be reported after it.
+    const AutomaticFillPermit permit{
+        focus.elementToken, automatic_fill::followsUserInput(env_.userInput, focus.seenAt)};
+    const bool allowOCR = data_.settings.useOCRFallback && permissions_.screenRecordingReady();
+    const auto outcome = co_await engine_.fillFocusedFieldAutomatically(
+        fillSources(), allowOCR, data_.settings.isPaused, permit);
+    if (outcome) {
+        handle(*outcome);
+    }
 }
 
 void AppModel::showSmartPaste() {

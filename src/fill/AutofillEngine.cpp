@@ -2,6 +2,7 @@
 
 #include "fields/AXReads.hpp"
 #include "fields/FieldSemanticDeriver.hpp"
+#include "fill/AutomaticFillGate.hpp"
 #include "fill/CandidateRanker.hpp"
 #include "fill/ValueFormatter.hpp"
 #include "fill/ValueReadBack.hpp"
@@ -182,11 +183,42 @@ Task<FillOutcome> AutofillEngine::fillFocusedField(FillSources sources, bool all
     if (!target) {
         co_return outcome(target.error());
     }
+    FillOutcome result = co_await fillTarget(std::move(*target), std::move(sources), allowOCR);
+    co_return result;
+}
 
-    WorkingKind kind = workingKind(*target, sources.mappings);
+Task<std::optional<FillOutcome>>
+AutofillEngine::fillFocusedFieldAutomatically(FillSources sources, bool allowOCR, bool isPaused,
+                                              AutomaticFillPermit permit) {
+    if (filling_ || isPaused || !inspector_.isTrusted()) {
+        co_return std::nullopt;
+    }
+    const Busy busy(filling_);
+    // Only the control whose focus started it: never a remembered one, never one that took the
+    // focus since.
+    auto target = inspector_.focusedField();
+    if (!target || isPenwright(target->applicationBundleIdentifier) || target->isSecure() ||
+        target->elementToken != permit.elementToken) {
+        co_return std::nullopt;
+    }
+    const auto front = services_.workspace.frontmostApplication();
+    const bool frontmost = front && front->processIdentifier == target->processIdentifier;
+    if (automatic_fill::verdict(services_.accessibility.exposure(target->element), target->frame,
+                                frontmost,
+                                permit.followsUserInput) != automatic_fill::Verdict::allowed) {
+        co_return std::nullopt;
+    }
+    lastExternalField_ = target;
+    FillOutcome result = co_await fillTarget(std::move(*target), std::move(sources), allowOCR);
+    co_return result;
+}
+
+Task<FillOutcome> AutofillEngine::fillTarget(AXFocusedField target, FillSources sources,
+                                             bool allowOCR) {
+    WorkingKind kind = workingKind(target, sources.mappings);
     bool usedOCR = false;
-    if (!kind.customKey && kind.type == FieldType::unknown && allowOCR && target->frame) {
-        const Rect frame = *target->frame;
+    if (!kind.customKey && kind.type == FieldType::unknown && allowOCR && target.frame) {
+        const Rect frame = *target.frame;
         const std::optional<std::string> text = co_await ocrService_.recognizeText(frame);
         if (text) {
             kind.type = FieldSemanticDeriver::derive(std::nullopt, std::nullopt, std::nullopt,
@@ -203,7 +235,7 @@ Task<FillOutcome> AutofillEngine::fillFocusedField(FillSources sources, bool all
     if (!kind.customKey && kind.type == FieldType::unknown) {
         co_return outcome(FillStatus::unknownField);
     }
-    if (!isBlank(target->currentValue)) {
+    if (!isBlank(target.currentValue)) {
         co_return outcome(FillStatus::fieldAlreadyHasValue, kind.type);
     }
 
@@ -214,7 +246,7 @@ Task<FillOutcome> AutofillEngine::fillFocusedField(FillSources sources, bool all
         co_return none;
     }
     FillOutcome result =
-        co_await write(std::move(*target), ranked.front(), kind.type, usedOCR, kind.customKey);
+        co_await write(std::move(target), ranked.front(), kind.type, usedOCR, kind.customKey);
     co_return result;
 }
 

@@ -32,6 +32,13 @@ struct FillSources {
     std::vector<LearnedMapping> mappings;
 };
 
+// What lets an automatic fill go ahead: the control whose focus started it (its token) and
+// whether that focus change followed the user's own key press or click.
+struct AutomaticFillPermit {
+    std::int64_t elementToken = 0;
+    bool followsUserInput = false;
+};
+
 // Decides whether a control may be filled, with what, writes it and keeps one level of undo.
 // Only blank controls are written; consent and unclassified controls never are (unless a
 // learned custom value covers them); Penwright's own windows are never the target.
@@ -42,6 +49,12 @@ public:
     // One fill or undo at a time: each writes into controls through focus and the shared
     // pasteboard, so one that starts while another runs ends at once with fillInProgress.
     Task<FillOutcome> fillFocusedField(FillSources sources, bool allowOCR, bool isPaused);
+    // The fill nobody asked for, after focus landed on a blank field: only into that control,
+    // and only where the automatic-fill rules allow (AutomaticFillGate.hpp). Absent when it
+    // may not run: nothing was attempted, so there is nothing to report.
+    Task<std::optional<FillOutcome>> fillFocusedFieldAutomatically(FillSources sources,
+                                                                   bool allowOCR, bool isPaused,
+                                                                   AutomaticFillPermit permit);
     Task<FillOutcome> fillForm(FillSources sources, bool isPaused);
     // A value the user picked from the Smart Paste list.
     Task<FillOutcome> fillFocusedField(RankedCandidate candidate, bool isPaused);
@@ -89,6 +102,8 @@ private:
     std::optional<AXFocusedField> targetField();
     // The field a single fill writes into, or the status that says why there is none.
     Expected<AXFocusedField, FillStatus> singleFillTarget(bool isPaused);
+    // Learned mapping, OCR, the safety checks, ranking and the write, for a chosen target.
+    Task<FillOutcome> fillTarget(AXFocusedField target, FillSources sources, bool allowOCR);
     bool isPenwright(const std::optional<std::string>& bundleIdentifier);
     static bool isBlank(const std::optional<std::string>& value);
 

@@ -10,6 +10,7 @@
 #include "platform/sim/SimRelaunch.hpp"
 #include "platform/sim/SimSessionEvents.hpp"
 #include "platform/sim/SimSystemSettings.hpp"
+#include "platform/sim/SimUserInput.hpp"
 #include "store/FixedKeyProvider.hpp"
 #include "store/SecureAppDataStore.hpp"
 #include "support/RecordingPresenters.hpp"
@@ -43,11 +44,27 @@ struct SimAppModel {
     }
 
     virtual AppModel& makeModel() {
-        model = std::make_unique<AppModel>(AppEnvironment{
-            desktop.services(), hotKey, contacts, owner, sessionEvents, loginItems, systemSettings,
-            relaunch, shell, toast, picker, [this] { return screenCaptureAllowed; }, keyProvider,
-            vaultPath(), dir / "personal-profile.json", UpdateSetup{}, vaultWorker, session,
-            &desktopShortcut});
+        UserInputWatching* input = userInputSeen ? &userInput : nullptr;
+        model = std::make_unique<AppModel>(AppEnvironment{desktop.services(),
+                                                          hotKey,
+                                                          contacts,
+                                                          owner,
+                                                          sessionEvents,
+                                                          loginItems,
+                                                          systemSettings,
+                                                          relaunch,
+                                                          shell,
+                                                          toast,
+                                                          picker,
+                                                          [this] { return screenCaptureAllowed; },
+                                                          keyProvider,
+                                                          vaultPath(),
+                                                          dir / "personal-profile.json",
+                                                          UpdateSetup{},
+                                                          vaultWorker,
+                                                          session,
+                                                          &desktopShortcut,
+                                                          input});
         return *model;
     }
     // Onboarded and started, with an e-mail address in the personal profile.
@@ -75,6 +92,12 @@ struct SimAppModel {
     bool screenCaptureAllowed = true;        // what the screen-recording probe answers
     SessionFacts session;                    // an X11 session where everything works
     sim::SimDesktopShortcut desktopShortcut; // GNOME's keyboard settings, where they count
+
+    // The user's presses and clicks; with `userInputSeen` false the session reports none
+    // (Wayland).
+    sim::SimUserInput userInput{desktop.scheduler()};
+    bool userInputSeen = true;
+
     RecordingShell shell;
     RecordingToast toast;
     RecordingPicker picker;

@@ -1,6 +1,7 @@
 #include "ui/home/HomeView.hpp"
 
 #include "UiFixture.hpp"
+#include "ui/home/FocusedFieldCard.hpp"
 #include "ui/widgets/PermissionBadge.hpp"
 #include "ui/widgets/SymbolLabel.hpp"
 
@@ -54,6 +55,39 @@ protected:
 
     std::unique_ptr<ui::HomeView> view;
 };
+
+// ---- Why the automatic fill leaves web pages alone -------------------------------------------
+
+struct WebPagesNoteCase {
+    const char* name;
+    bool inputSeen; // the desktop reports the user's own clicks and key presses
+    bool automaticFill;
+    bool noted;
+};
+
+class HomeWebPagesNoteTest : public HomeViewTest,
+                             public testing::WithParamInterface<WebPagesNoteCase> {};
+
+// Where the desktop hides the user's own input (Wayland), the automatic fill cannot tell it
+// from a page's scripts and skips web pages: the card says so while the automatic fill is on.
+TEST_P(HomeWebPagesNoteTest, SaysWhyWebPagesAreNotFilledUnasked) {
+    const WebPagesNoteCase& c = GetParam();
+    userInputSeen = c.inputSeen;
+    onboardedModel();
+    makeView();
+    model->updateSettings([&](AppSettings& s) { s.automaticFocusedFieldFill = c.automaticFill; });
+    EXPECT_EQ(shown("Automatic fill"), c.noted);
+    EXPECT_EQ(text("Automatic fill"), ui::automaticFillSkipsWebPagesText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HomeWebPagesNoteTest,
+                         testing::Values(WebPagesNoteCase{"InputSeen", true, true, false},
+                                         WebPagesNoteCase{"InputHidden", false, true, true},
+                                         WebPagesNoteCase{"InputHiddenAutomaticFillOff", false,
+                                                          false, false}),
+                         [](const testing::TestParamInfo<WebPagesNoteCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // ---- The focused field and the decision details ---------------------------------------------
 

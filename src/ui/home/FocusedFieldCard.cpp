@@ -80,6 +80,14 @@ FocusedFieldCard::FocusedFieldCard(AppModel& model, QWidget* parent)
     top->addWidget(capsule_, 0, Qt::AlignVCenter);
     content->addLayout(top);
 
+    // Why the automatic fill leaves web pages alone, where the desktop hides the user's input.
+    webPagesNote_ = new QLabel(card);
+    webPagesNote_->setAccessibleName(uiText("Automatic fill"));
+    setLabelValue(*webPagesNote_, uiText(automaticFillSkipsWebPagesText));
+    webPagesNote_->setWordWrap(true);
+    styleCaption(webPagesNote_);
+    content->addWidget(webPagesNote_);
+
     content->addWidget(divider(card));
 
     // The fill commands; each starts the model's operation and returns at once.
@@ -141,6 +149,9 @@ void FocusedFieldCard::refresh() {
             setLabelValue(*capsuleText_, uiText(displayName(field->semanticType)));
         }
     }
+
+    webPagesNote_->setVisible(model_.data().settings.automaticFocusedFieldFill &&
+                              !model_.seesUserInput());
 
     const bool enabled = !model_.isPaused();
     fillField_->setEnabled(enabled);

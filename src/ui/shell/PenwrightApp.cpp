@@ -22,6 +22,7 @@
 #include "platform/linux/WorkerThread.hpp"
 #include "platform/linux/X11Connection.hpp"
 #include "platform/linux/X11HotKey.hpp"
+#include "platform/linux/X11UserInput.hpp"
 #include "platform/linux/X11WindowFocus.hpp"
 #include "store/DataDirectory.hpp"
 #include "ui/home/HomeView.hpp"
@@ -133,6 +134,10 @@ struct Desktop {
           chosenHotKey(sessionHotKey(session, facts, scheduler)), hotKey(*chosenHotKey),
           chosenWindowFocus(sessionWindowFocus(session, scheduler)),
           windowFocus(*chosenWindowFocus),
+          // Wayland tells no client about other clients' input: none there.
+          userInput(kind == linux_platform::SessionKind::x11
+                        ? linux_platform::X11UserInput::open(*session.x11(), scheduler)
+                        : nullptr),
           contactFolders(VCardDirectoryContacts::defaultDirectories()),
           contacts(addressBooks, contactFolders),
           loginItems(
@@ -164,6 +169,8 @@ struct Desktop {
     HotKeyRegistering& hotKey; // Super+Shift+V
     std::unique_ptr<WindowFocusReturning> chosenWindowFocus;
     WindowFocusReturning& windowFocus;
+    // The user's own presses and clicks, which let the automatic fill into web pages.
+    std::unique_ptr<UserInputWatching> userInput;
     linux_platform::EdsContacts addressBooks; // GNOME Contacts, Evolution
     VCardDirectoryContacts contactFolders;
     DesktopContacts contacts;
@@ -263,7 +270,7 @@ int PenwrightApp::run(const Options& options) {
         std::make_shared<KeychainKeyProvider>(), std::nullopt, std::nullopt,
         releaseUpdates(
             desktop.updateWorker, [&desktop] { desktop.relauncher.terminate(); }, dataDirectory),
-        desktop.vaultWorker, facts, &desktop.gnomeShortcut});
+        desktop.vaultWorker, facts, &desktop.gnomeShortcut, desktop.userInput.get()});
     ModelSignals signals(model);
     // A locked keyring: its own prompt, then the vault; the window waits for neither.
     model.retryVaultLoad();
