@@ -256,6 +256,19 @@ TEST_F(SettingsViewTest, AboutNamesThisBuildAndItsPlatform) {
     EXPECT_TRUE(explained) << "the updater's configuration as it is on Linux";
 }
 
+TEST_F(SettingsViewTest, AboutSaysWhyABuildWithoutAReleaseKeyNeverChecksForUpdates) {
+    onboardedModel();
+    ASSERT_FALSE(model->updateController().hasReleaseKey());
+    makeView();
+    bool said = false;
+    for (auto* label : view->findChildren<QLabel*>()) {
+        said = said || label->text() == QStringLiteral("This copy of Penwright was built without a "
+                                                       "release signing key, so it never checks "
+                                                       "for or downloads updates.");
+    }
+    EXPECT_TRUE(said);
+}
+
 // ---- Autofill -----------------------------------------------------------------------------------
 
 TEST_F(SettingsViewTest, TheAutofillTabShowsTheCommandsShortcutsAndTheLastDecision) {

@@ -68,6 +68,11 @@ GeneralTab::GeneralTab(AppModel& model, QWidget* parent)
     addNote(about, "Direct-release updates are configured via Info.plist, UserDefaults, or the "
                    "PENWRIGHT_UPDATE_FEED_URL environment variable. They require a signed release "
                    "feed, Developer ID signing, and notarization credentials.");
+    // Said plainly, since the switch above would otherwise seem to do nothing.
+    if (!model_.updateController().hasReleaseKey()) {
+        addNote(about, "This copy of Penwright was built without a release signing key, so it "
+                       "never checks for or downloads updates.");
+    }
     refresh();
 }
 
