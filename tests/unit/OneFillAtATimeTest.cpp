@@ -16,8 +16,9 @@ using sim::ElementSpec;
 
 // The ways a fill starts: the automatic fill after focus lands on a blank field, a pick from
 // the Smart Paste list, "Fill Focused Field" (the menu, the D-Bus call and `penwright-cli app
-// fill` all come to the same operation) and "Fill Recognized Blank Fields".
-enum class Request { automatic, smartPastePick, fillFocusedField, fillForm };
+// fill` all come to the same operation) and "Fill Recognized Blank Fields"; an undo types into
+// controls too.
+enum class Request { automatic, smartPastePick, fillFocusedField, fillForm, undo };
 
 struct OverlapCase {
     std::string name;
@@ -74,6 +75,9 @@ protected:
             break;
         case Request::fillForm:
             m.startFillForm();
+            break;
+        case Request::undo:
+            m.undo();
             break;
         }
     }
@@ -132,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                     OverlapCase{"FillFormThenFillFocusedField", Request::fillForm,
                                 Request::fillFocusedField, 2, true, true},
                     OverlapCase{"FillFocusedFieldThenFillForm", Request::fillFocusedField,
-                                Request::fillForm, 1, true, false}),
+                                Request::fillForm, 1, true, false},
+                    OverlapCase{"FillFocusedFieldThenUndo", Request::fillFocusedField,
+                                Request::undo, 1, true, false}),
     [](const testing::TestParamInfo<OverlapCase>& param) { return param.param.name; });
 
 // The shell quits by stopping the model and then handing the clipboard to the session's
