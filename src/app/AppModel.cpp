@@ -332,6 +332,7 @@ void AppModel::clearStoreErrorAfterRecovery() {
     if (std::filesystem::exists(store_.fileURL(), error) || error) {
         return;
     }
+    store_.expectNoFile();
     storeCanWrite_ = true;
     setStoreErrors(std::nullopt);
     persist();

@@ -60,6 +60,10 @@ public:
     // The last load found a vault written by a newer Penwright: it may be read, never saved.
     bool isReadOnly() const;
 
+    // The caller saw that no vault file is left (the user moved one away): the next save starts
+    // a new vault, and refuses should one appear meanwhile.
+    void expectNoFile() const { expect({true, std::nullopt, false}); }
+
 private:
     // What a save may replace, set by load(), save() and destroy().
     struct Expectation {

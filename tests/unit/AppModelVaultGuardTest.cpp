@@ -72,6 +72,15 @@ TEST_F(AppModelVaultGuardTest, AVaultReplacedWhileRunningIsNotOverwrittenAndTheU
     m.stop();
     EXPECT_EQ(readBytes(vaultPath()), theirs);
     EXPECT_EQ(m.data().settings.historyLimit, 300) << "kept in memory";
+
+    // Only once the user moves that file away is what is in memory saved, as a new vault.
+    m.clearStoreErrorAfterRecovery();
+    EXPECT_FALSE(m.storeCanWrite());
+    std::filesystem::remove(vaultPath());
+    m.clearStoreErrorAfterRecovery();
+    EXPECT_TRUE(m.storeCanWrite());
+    EXPECT_FALSE(m.storeError());
+    EXPECT_EQ(savedData().settings.historyLimit, 300);
 }
 
 TEST_F(AppModelVaultGuardTest, AVaultOfANewerPenwrightOpensReadOnly) {
