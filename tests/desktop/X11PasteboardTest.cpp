@@ -441,6 +441,57 @@ TEST_F(X11PasteboardDesktop, AnAnswerInOnePieceIsReadOnlyWithinTheBound) {
     }
 }
 
+// An owner written with plain Xlib that answers TARGETS with `targets` and refuses the rest.
+void listingOwner(X11Connection& connection, const std::atomic<bool>& stop,
+                  const std::vector<long>& targets) {
+    Display* display = connection.display();
+    const Window window =
+        XCreateSimpleWindow(display, connection.rootWindow(), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display, connection.atom("CLIPBOARD"), window, CurrentTime);
+    XFlush(display);
+    XEvent event;
+    while (!stop) {
+        if (!XCheckTypedWindowEvent(display, window, SelectionRequest, &event)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const auto& request = event.xselectionrequest;
+        const bool listed = request.target == connection.atom("TARGETS");
+        if (listed) {
+            XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(targets.data()),
+                            static_cast<int>(targets.size()));
+        }
+        answerSelectionRequest(display, &request, listed ? request.property : None);
+    }
+    XDestroyWindow(display, window);
+    XFlush(display);
+}
+
+// Each target's name is a round trip to the server: a list of thousands is looked at up to a
+// bound, each target once.
+TEST_F(X11PasteboardDesktop, AnOwnersListOfTargetsIsReadUpToABound) {
+    X11Pasteboard board(*x11);
+    std::vector<std::string> names;
+    std::vector<long> targets;
+    for (std::size_t i = 0; i < 3 * X11Pasteboard::maxOwnerTargets; ++i) {
+        names.push_back("x-type-" + std::to_string(i));
+        const auto atom = static_cast<long>(x11->atom(names.back()));
+        targets.insert(targets.end(), {atom, atom}); // each listed twice
+    }
+    std::atomic<bool> stop = false;
+    std::atomic<bool> stopped = false;
+    const auto before = board.changeCount();
+    other.post(
+        [&](X11Connection& connection, X11Pasteboard&) { listingOwner(connection, stop, targets); },
+        stopped);
+    ASSERT_TRUE(runUntil([&] { return board.changeCount() > before; }));
+    names.resize(X11Pasteboard::maxOwnerTargets);
+    EXPECT_EQ(board.types(), names);
+    stop = true;
+    EXPECT_TRUE(waitFor(stopped));
+}
+
 // A hung application: it owns the clipboard (taking it again when `retake` is set) and counts
 // the requests it never answers.
 void silentOwner(X11Connection& connection, const std::atomic<bool>& stop,

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <poll.h>
+#include <unordered_set>
 
 namespace penwright::linux_platform {
 namespace {
@@ -253,10 +254,15 @@ bool X11Pasteboard::handOverToClipboardManager(std::chrono::milliseconds timeout
 std::vector<unsigned long> X11Pasteboard::ownerTargets() {
     const auto reply = request(connection_.atom("TARGETS"));
     std::vector<unsigned long> targets;
+    std::unordered_set<unsigned long> seen;
     if (reply && reply->format == 32) {
         const auto* atoms = reinterpret_cast<const long*>(reply->bytes.data());
-        for (std::size_t i = 0; i < reply->bytes.size() / sizeof(long); ++i) {
-            targets.push_back(static_cast<unsigned long>(atoms[i]));
+        for (std::size_t i = 0;
+             i < reply->bytes.size() / sizeof(long) && targets.size() < maxOwnerTargets; ++i) {
+            const auto atom = static_cast<unsigned long>(atoms[i]);
+            if (seen.insert(atom).second) {
+                targets.push_back(atom);
+            }
         }
     }
     return targets;

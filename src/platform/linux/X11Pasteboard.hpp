@@ -74,6 +74,9 @@ public:
     bool lastReadUnanswered() override { return lastReadUnanswered_; }
     // Requests left unanswered before the owner is no longer asked until the clipboard changes.
     static constexpr int maxAsksOfASilentOwner = 3;
+    // The owner's targets looked at, the first of each: each needs its name from the server,
+    // and a list of millions would hold the loop for minutes.
+    static constexpr std::size_t maxOwnerTargets = 256;
 
     // Whether this client owns the clipboard now (asks the server: the SelectionClear telling
     // us otherwise may still be queued).
