@@ -18,8 +18,9 @@ std::string SecureStoreError::description() const {
         return "Your vault's key is missing from your keyring, so the vault cannot be opened. "
                "This happens when the keyring was reset or Penwright now uses a different one. "
                "If you can, restore the keyring that holds the Penwright key and start Penwright "
-               "again; your vault is left as it is. Otherwise you can erase all local data and "
-               "start anew, which deletes the vault for good.";
+               "again; your vault is left as it is. Otherwise you can erase all local data "
+               "(Settings, Advanced, Erase All Penwright Data) and start anew, which deletes the "
+               "vault for good.";
     case Kind::vaultChangedOnDisk:
         return "The vault file was replaced by something other than this Penwright (a restored "
                "backup, another copy, or a command), so Penwright stopped saving to keep it "
