@@ -43,6 +43,9 @@ int report(const AppBusError& error, Io& io) {
     case AppBusFailure::notRunning:
         io.err << "penwright-cli: Penwright is not running\n";
         break;
+    case AppBusFailure::notOurs:
+        io.err << "penwright-cli: " << error.message << "; nothing was sent to it\n";
+        break;
     case AppBusFailure::callFailed:
         io.err << "penwright-cli: Penwright did not carry out the command (" << error.message
                << ")\n";

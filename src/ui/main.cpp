@@ -19,8 +19,14 @@ int main(int argc, char** argv) {
     // A relaunched copy lets its predecessor save and let go first.
     penwright::ui::waitForPredecessor(arguments, 15);
     // A second launch brings the running Penwright forward instead.
-    if (!penwright::ui::claimInstanceOrActivate()) {
+    switch (penwright::ui::claimInstanceOrActivate()) {
+    case penwright::ui::InstanceClaim::ours:
+        break;
+    case penwright::ui::InstanceClaim::activatedRunning:
         return 0;
+    case penwright::ui::InstanceClaim::ownedByOtherUser:
+        penwright::ui::reportNameOwnedByOtherUser();
+        return 1;
     }
     return penwright::ui::PenwrightApp::run(penwright::ui::PenwrightApp::parse(arguments));
 }

@@ -45,7 +45,7 @@ TEST_F(AppCliTest, WithoutPenwrightEveryVerbSaysItIsNotRunning) {
 // the user is told about, not a success.
 TEST_F(AppCliTest, ANameWithoutTheServiceIsAFailure) {
     QDBusConnection nameOwner = connect();
-    ASSERT_TRUE(ui::claimInstanceOrActivate(nameOwner));
+    ASSERT_EQ(ui::claimInstanceOrActivate(nameOwner), ui::InstanceClaim::ours);
     for (const char* verb : {"activate", "pause", "status"}) {
         const auto result = runCli({"app", verb});
         EXPECT_EQ(result.exitCode, 1) << verb;

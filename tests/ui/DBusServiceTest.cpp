@@ -33,11 +33,14 @@ class PropertiesChangedRecorder : public QObject {
 public:
     std::vector<QString> interfaces;
     std::vector<QVariantMap> changes;
+    std::vector<QStringList> invalidations;
 
 public Q_SLOTS:
-    void record(const QString& interface, const QVariantMap& changed, const QStringList&) {
+    void record(const QString& interface, const QVariantMap& changed,
+                const QStringList& invalidated) {
         interfaces.push_back(interface);
         changes.push_back(changed);
+        invalidations.push_back(invalidated);
     }
 };
 
@@ -161,7 +164,7 @@ TEST_F(DBusServiceTest, StatusNamesTheStateButNoValue) {
     }
 }
 
-TEST_F(DBusServiceTest, PropertiesChangedFollowsTheStatusOnly) {
+TEST_F(DBusServiceTest, PropertiesChangedFollowsTheStatusWithoutItsValue) {
     AppModel& m = onboardedModel();
     startService();
     client = connect();
@@ -171,32 +174,32 @@ TEST_F(DBusServiceTest, PropertiesChangedFollowsTheStatusOnly) {
 
     m.setPaused(true);
     ASSERT_TRUE(runUntil([&] { return !recorder.changes.empty(); }));
+    EXPECT_TRUE(readStatus().value("paused").toBool()) << "a read after the signal";
     // A change the status does not show is not announced: the next signal is the resume.
     m.updateSettings([](AppSettings& s) { s.historyLimit = 100; });
     m.setPaused(false);
-    const auto resumed = [&] {
-        return recorder.changes.size() >= 2 &&
-               !asMap(recorder.changes.back().value("Status")).value("paused").toBool();
-    };
-    ASSERT_TRUE(runUntil(resumed));
-    EXPECT_EQ(recorder.changes.size(), 2u);
-    for (const QString& interface : recorder.interfaces) {
-        EXPECT_EQ(interface, interfaceName);
+    ASSERT_TRUE(runUntil([&] { return recorder.changes.size() >= 2; }));
+    EXPECT_FALSE(readStatus().value("paused").toBool());
+    // Any listener on the bus gets the signal, whoever it is: it names the property only.
+    for (std::size_t i = 0; i < recorder.changes.size(); ++i) {
+        EXPECT_EQ(recorder.interfaces[i], interfaceName);
+        EXPECT_TRUE(recorder.changes[i].isEmpty()) << "the signal carried the status";
+        EXPECT_EQ(recorder.invalidations[i], QStringList{"Status"});
     }
-    ASSERT_EQ(recorder.changes[0].keys(), QStringList{"Status"});
-    EXPECT_TRUE(asMap(recorder.changes[0].value("Status")).value("paused").toBool());
-    EXPECT_FALSE(asMap(recorder.changes[1].value("Status")).value("paused").toBool());
+    runFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(recorder.changes.size(), 2u);
 }
 
 TEST_F(DBusServiceTest, SecondInstanceActivatesTheFirstAndStepsAside) {
     makeModel();
     startService();
-    EXPECT_FALSE(ui::claimInstanceOrActivate(connect())) << "the name is taken";
+    EXPECT_EQ(ui::claimInstanceOrActivate(connect()), ui::InstanceClaim::activatedRunning)
+        << "the name is taken";
     EXPECT_EQ(activations, 1) << "the first Penwright was asked to come up";
 
     // Once the first has gone, the next one is the instance.
     ASSERT_TRUE(serviceConnection.interface()->unregisterService(serviceName));
-    EXPECT_TRUE(ui::claimInstanceOrActivate(connect()));
+    EXPECT_EQ(ui::claimInstanceOrActivate(connect()), ui::InstanceClaim::ours);
     EXPECT_EQ(activations, 1);
 }
 
@@ -204,7 +207,7 @@ TEST_F(DBusServiceTest, WithoutASessionBusPenwrightRunsAnyway) {
     const QDBusConnection none =
         QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "no-bus");
     ASSERT_FALSE(none.isConnected());
-    EXPECT_TRUE(ui::claimInstanceOrActivate(none));
+    EXPECT_EQ(ui::claimInstanceOrActivate(none), ui::InstanceClaim::ours);
     QDBusConnection::disconnectFromBus("no-bus");
 }
 

@@ -49,7 +49,7 @@ protected:
     // own and exports the service there.
     void startService() {
         serviceConnection = connect();
-        ASSERT_TRUE(ui::claimInstanceOrActivate(serviceConnection));
+        ASSERT_EQ(ui::claimInstanceOrActivate(serviceConnection), ui::InstanceClaim::ours);
         service = std::make_unique<ui::DBusService>(
             *signals, [this] { ++activations; }, serviceConnection);
         ASSERT_TRUE(service->isExported());
@@ -64,6 +64,13 @@ protected:
             loop.exec();
         }
         return done();
+    }
+
+    // Runs the loop for `duration`, for signals that must not come.
+    static void runFor(std::chrono::milliseconds duration) {
+        QEventLoop loop;
+        QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+        loop.exec();
     }
 
     // penwright-cli on the private bus. It runs beside the loop, which answers its calls.

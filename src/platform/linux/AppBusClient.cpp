@@ -3,6 +3,7 @@
 #include "platform/linux/AppBusNames.hpp"
 
 #include <string>
+#include <unistd.h>
 
 namespace penwright::linux_platform {
 namespace {
@@ -31,6 +32,35 @@ AppBusError callError(const GError* error) {
 
 } // namespace
 
+Expected<std::string, AppBusError> AppBusClient::ourPenwright() {
+    GError* raw = nullptr;
+    VariantPtr owner(g_dbus_connection_call_sync(
+        connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "GetNameOwner", g_variant_new("(s)", appbus::serviceName), G_VARIANT_TYPE("(s)"),
+        G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, &raw));
+    ErrorPtr error(raw);
+    if (!owner) {
+        return unexpected(callError(error.get()));
+    }
+    const gchar* unique = nullptr;
+    g_variant_get(owner.get(), "(&s)", &unique);
+    std::string uniqueName(unique);
+    VariantPtr user(g_dbus_connection_call_sync(
+        connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "GetConnectionUnixUser", g_variant_new("(s)", uniqueName.c_str()), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, &raw));
+    error.reset(raw);
+    if (!user) {
+        return unexpected(callError(error.get()));
+    }
+    guint32 uid = 0;
+    g_variant_get(user.get(), "(u)", &uid);
+    if (uid != ::getuid()) {
+        return unexpected(AppBusError{AppBusFailure::notOurs, notOursText});
+    }
+    return uniqueName;
+}
+
 Expected<AppBusClient, AppBusError> AppBusClient::connect() {
     GError* raw = nullptr;
     GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw);
@@ -46,10 +76,15 @@ Expected<Done, AppBusError> AppBusClient::callMethod(const char* interface, std:
                                                      GVariant* parameters,
                                                      const GVariantType* replyType,
                                                      GVariant** reply) {
+    // The call goes to the owner that was checked, not to whoever holds the name by then.
+    const auto destination = ourPenwright();
+    if (!destination) {
+        return unexpected(destination.error());
+    }
     const std::string name(method);
     GError* raw = nullptr;
     VariantPtr result(g_dbus_connection_call_sync(
-        connection_.get(), appbus::serviceName, appbus::objectPath, interface, name.c_str(),
+        connection_.get(), destination->c_str(), appbus::objectPath, interface, name.c_str(),
         parameters, replyType, G_DBUS_CALL_FLAGS_NO_AUTO_START, callTimeoutMs, nullptr, &raw));
     const ErrorPtr error(raw);
     if (!result) {

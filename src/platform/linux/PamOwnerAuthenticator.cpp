@@ -29,43 +29,66 @@ void freeReplies(pam_response* replies, int count) {
     std::free(replies);
 }
 
-// Answers every password prompt with the one password typed; PAM frees (and wipes) the copies.
-// Other questions (a visible prompt such as a token code) cannot be answered: the check fails.
+// What one check's conversation knows: the password, whether PAM has had it, and the question
+// that ended the check.
+struct Conversation {
+    const SecureBytes* password = nullptr;
+    bool passwordGiven = false;
+    std::optional<std::string> unanswerable;
+};
+
+// The first hidden prompt gets the password; PAM frees (and wipes) the copy. Any later prompt
+// (a token code, a second factor) is not answered with the password again, nor is a visible
+// one: the check ends there, with PAM's question.
 int converse(int count, const pam_message** messages, pam_response** responses, void* data) {
     if (count <= 0 || count > PAM_MAX_NUM_MSG) {
         return PAM_CONV_ERR;
     }
-    const auto& password = *static_cast<const SecureBytes*>(data);
+    auto& conversation = *static_cast<Conversation*>(data);
     auto* replies = static_cast<pam_response*>(
         std::calloc(static_cast<std::size_t>(count), sizeof(pam_response)));
     if (replies == nullptr) {
         return PAM_BUF_ERR;
     }
     for (int i = 0; i < count; ++i) {
-        switch (messages[i]->msg_style) {
-        case PAM_PROMPT_ECHO_OFF: {
-            auto* copy = static_cast<char*>(std::malloc(password.size() + 1));
-            if (copy == nullptr) {
-                freeReplies(replies, count);
-                return PAM_BUF_ERR;
-            }
-            if (password.size() > 0) { // an empty buffer has no data to copy from
-                std::memcpy(copy, password.data(), password.size());
-            }
-            copy[password.size()] = '\0';
-            replies[i].resp = copy;
-            break;
+        const int style = messages[i]->msg_style;
+        if (style == PAM_ERROR_MSG || style == PAM_TEXT_INFO) {
+            continue;
         }
-        case PAM_ERROR_MSG:
-        case PAM_TEXT_INFO:
-            break;
-        default:
+        if (style != PAM_PROMPT_ECHO_OFF || conversation.passwordGiven ||
+            conversation.password == nullptr) {
+            conversation.unanswerable =
+                messages[i]->msg != nullptr ? std::string(messages[i]->msg) : std::string();
             freeReplies(replies, count);
             return PAM_CONV_ERR;
         }
+        const SecureBytes& password = *conversation.password;
+        auto* copy = static_cast<char*>(std::malloc(password.size() + 1));
+        if (copy == nullptr) {
+            freeReplies(replies, count);
+            return PAM_BUF_ERR;
+        }
+        if (password.size() > 0) { // an empty buffer has no data to copy from
+            std::memcpy(copy, password.data(), password.size());
+        }
+        copy[password.size()] = '\0';
+        replies[i].resp = copy;
+        conversation.passwordGiven = true;
     }
     *responses = replies;
     return PAM_SUCCESS;
+}
+
+// The question PAM asked beyond the password, as the user reads it.
+std::string unanswerableText(std::string question) {
+    while (!question.empty() &&
+           (question.back() == ' ' || question.back() == ':' || question.back() == '\n')) {
+        question.pop_back();
+    }
+    if (question.empty()) {
+        return "Your login asks for more than your password, which Penwright cannot answer";
+    }
+    return "Your login also asks \u201c" + question + "\u201d, which Penwright cannot answer";
 }
 
 int startPam(const std::string& user, const std::optional<std::filesystem::path>& configDirectory,
@@ -82,7 +105,8 @@ int startPam(const std::string& user, const std::optional<std::filesystem::path>
 std::optional<std::string>
 checkPassword(const std::string& user, const std::optional<std::filesystem::path>& configDirectory,
               const SecureBytes& password) {
-    const pam_conv conversation{&converse, const_cast<SecureBytes*>(&password)};
+    Conversation state{&password};
+    const pam_conv conversation{&converse, &state};
     pam_handle_t* handle = nullptr;
     int status = startPam(user, configDirectory, &conversation, &handle);
     if (status != PAM_SUCCESS) {
@@ -102,7 +126,8 @@ checkPassword(const std::string& user, const std::optional<std::filesystem::path
     }
     std::optional<std::string> failure;
     if (status != PAM_SUCCESS) {
-        failure = pam_strerror(handle, status);
+        failure = state.unanswerable ? unanswerableText(*state.unanswerable)
+                                     : std::string(pam_strerror(handle, status));
     }
     pam_end(handle, status);
     return failure;
@@ -132,7 +157,8 @@ Expected<Done, std::string> PamOwnerAuthenticator::canAuthenticate() {
     if (user_.empty()) {
         return unexpected(std::string("Your user account could not be found."));
     }
-    const pam_conv conversation{&converse, nullptr};
+    Conversation state;
+    const pam_conv conversation{&converse, &state};
     pam_handle_t* handle = nullptr;
     const int status = startPam(user_, configDirectory_, &conversation, &handle);
     std::string failure;

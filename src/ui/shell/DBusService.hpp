@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QObject>
 #include <QVariantMap>
 #include <functional>
@@ -20,14 +21,15 @@ class ModelSignals;
 //   Undo()              AppModel::undo
 //   SetPaused(b)        AppModel::setPaused
 //   Status  a{sv}, read-only: paused (b), activeProfile (s, display name), lastOutcome (s, the
-//           fixed message), onboardingCompleted (b); PropertiesChanged is sent when it changes.
+//           fixed message), onboardingCompleted (b). When it changes, PropertiesChanged names
+//           it as invalidated without its value: a signal goes to every listener on the bus,
+//           a read can be checked.
 //
-// Nothing it answers carries a profile or clipboard value. Method calls from another Unix user
-// are refused with AccessDenied.
-class DBusService final : public QObject, protected QDBusContext {
+// Nothing it answers carries a profile or clipboard value. The object answers every message on
+// its path itself (QtDBus reads properties without telling who asks), so that method calls and
+// Status reads from another Unix user are refused alike, with AccessDenied.
+class DBusService final : public QDBusVirtualObject {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.penwright.app") // appbus::interfaceName
-    Q_PROPERTY(QVariantMap Status READ status)
 
 public:
     // Exports the object on `connection` (the name is claimed by claimInstanceOrActivate, which
@@ -41,16 +43,14 @@ public:
     bool isExported() const { return exported_; }
     QVariantMap status() const;
 
-public Q_SLOTS:
-    void Activate();
-    void SmartPaste();
-    void FillFocusedField();
-    void FillForm();
-    void Undo();
-    void SetPaused(bool paused);
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
 private:
-    bool callerIsOurUser();
+    // The reply to a call on our interface, or an error.
+    QDBusMessage callMethod(const QDBusMessage& message);
+    QDBusMessage propertiesCall(const QDBusMessage& message) const;
+    bool fromOurUser(const QDBusMessage& message, const QDBusConnection& connection) const;
     void publishStatusIfChanged();
 
     ModelSignals& signals_;
@@ -60,11 +60,23 @@ private:
     bool exported_ = false;
 };
 
+enum class InstanceClaim {
+    ours,             // this process is the one Penwright (or there is no session bus)
+    activatedRunning, // our user's Penwright runs and was asked to come up: exit with 0
+    ownedByOtherUser, // another Unix user's process holds the name: say so, exit non-zero
+};
+
 // The single-instance rule; call it first thing in main(), once the QApplication exists.
-// Claims com.penwright.app on `connection` (never queueing for it) and returns true when this
-// process is the one Penwright, or when there is no session bus. Returns false when another
-// Penwright owns the name: that one has been asked to Activate (its window comes up) and this
-// process should exit with status 0.
-bool claimInstanceOrActivate(QDBusConnection connection = QDBusConnection::sessionBus());
+// Claims com.penwright.app on `connection`, never queueing for it. A name held by another
+// user's process is never asked to Activate: it is not this user's Penwright.
+InstanceClaim claimInstanceOrActivate(QDBusConnection connection = QDBusConnection::sessionBus());
+
+// What a second launch says when the name belongs to another user.
+inline constexpr const char* nameOwnedByOtherUserText =
+    "Penwright cannot start: another user's program holds Penwright's name on this session bus.";
+
+// Says it on standard error and, when started from the desktop rather than a terminal, in a
+// message box.
+void reportNameOwnedByOtherUser();
 
 } // namespace penwright::ui

@@ -213,6 +213,28 @@ TEST_F(PamOwnerAuthenticatorTest, EveryFailureDuringTheWaitStartsItAgain) {
     EXPECT_EQ(prompt.asks.size(), 4u);
 }
 
+// A login with a second factor asks for a code after the password: the password goes to the
+// first hidden prompt only, and the check ends with the question it cannot answer.
+TEST_F(PamOwnerAuthenticatorTest, OnlyTheFirstHiddenPromptGetsThePassword) {
+    const fs::path log = folder / "prompts";
+    writeService(std::string(PENWRIGHT_TWO_PROMPT_PAM_MODULE) + " " + log.string());
+    prompt.replies.push_back(testPassword);
+    const Answer answer = authenticate();
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error(),
+              "Your login also asks \u201cVerification code\u201d, which Penwright cannot answer");
+    std::ifstream prompts(log);
+    const std::string answered{std::istreambuf_iterator<char>(prompts),
+                               std::istreambuf_iterator<char>()};
+    EXPECT_EQ(answered, "password\n") << "the password was handed to the code prompt too";
+    // The next ask says why the last one failed.
+    prompt.replies.push_back(std::nullopt);
+    authenticate();
+    ASSERT_EQ(prompt.asks.size(), 2u);
+    EXPECT_EQ(prompt.asks[1].previousError,
+              "Your login also asks \u201cVerification code\u201d, which Penwright cannot answer.");
+}
+
 TEST_F(PamOwnerAuthenticatorTest, ACheckInProgressIsNotAnsweredAfterDestruction) {
     // The script takes a moment, so the authenticator goes while PAM is still checking.
     std::ofstream(folder / "slow.sh") << "#!/bin/sh\nsleep 0.3\n";
