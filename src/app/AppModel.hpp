@@ -277,6 +277,8 @@ private:
     std::shared_ptr<Cancellation> unlockTask_;
     std::string lastFocusFingerprint_;
     std::shared_ptr<Cancellation> automaticFillTask_;
+    // When the last fill or undo ended (elapsedSeconds): the keys it typed are no user input.
+    std::optional<double> lastFillEndedAt_;
     std::shared_ptr<Cancellation> hotKeyRetryTask_;
     std::vector<std::unique_ptr<Subscription>> cancellables_;
     std::unique_ptr<Subscription> keyboardAccessSubscription_;

@@ -52,6 +52,7 @@ void AppModel::startFillForm() {
 }
 
 void AppModel::handle(const FillOutcome& outcome) {
+    lastFillEndedAt_ = scheduler_.elapsedSeconds();
     lastOutcome_ = outcome;
     notify(ModelChange::lastOutcome);
     const bool filled =
@@ -75,6 +76,7 @@ Task<void> AppModel::undoLastFill() {
     const FieldType type = lastOutcome_.fieldType;
     const std::optional<CandidateSource> source = lastOutcome_.source;
     lastOutcome_ = co_await engine_.undoLastFill();
+    lastFillEndedAt_ = scheduler_.elapsedSeconds(); // it may have typed
     notify(ModelChange::lastOutcome);
     insertActivity(lastOutcome_.status == FillStatus::undone ? ActivityAction::undone
                                                              : ActivityAction::skipped,
@@ -142,7 +144,8 @@ Task<void> AppModel::automaticFill(std::string fingerprint,
     }
     // Asked now, not when the focus came: the input it followed may be reported after it.
     const AutomaticFillPermit permit{
-        focus.elementToken, automatic_fill::followsUserInput(env_.userInput, focus.seenAt)};
+        focus.elementToken,
+        automatic_fill::followsUserInput(env_.userInput, focus.seenAt, lastFillEndedAt_)};
     const bool allowOCR = data_.settings.useOCRFallback && permissions_.screenRecordingReady();
     const auto outcome = co_await engine_.fillFocusedFieldAutomatically(
         fillSources(), allowOCR, data_.settings.isPaused, permit);

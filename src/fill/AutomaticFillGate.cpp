@@ -2,13 +2,15 @@
 
 namespace penwright::automatic_fill {
 
-bool followsUserInput(const UserInputWatching* input, double focusSeenAt) {
+bool followsUserInput(const UserInputWatching* input, double focusSeenAt,
+                      std::optional<double> lastFillEndedAt) {
     if (input == nullptr) {
         return false;
     }
     const auto last = input->lastInputAt();
     return last && *last >= focusSeenAt - userInputWindow &&
-           *last <= focusSeenAt + inputReportSlack;
+           *last <= focusSeenAt + inputReportSlack &&
+           (!lastFillEndedAt || *last > *lastFillEndedAt);
 }
 
 Verdict verdict(const std::optional<ElementExposure>& exposure, const std::optional<Rect>& frame,

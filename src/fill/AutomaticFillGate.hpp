@@ -32,8 +32,10 @@ enum class Verdict {
 };
 
 // Whether the focus change seen at `focusSeenAt` (on the same clock) followed the user's own
-// input; false without a source of input (Wayland).
-bool followsUserInput(const UserInputWatching* input, double focusSeenAt);
+// input; false without a source of input (Wayland). Penwright's own keys (a paste's Ctrl+V)
+// reach the window system as input too: none that came before `lastFillEndedAt` counts.
+bool followsUserInput(const UserInputWatching* input, double focusSeenAt,
+                      std::optional<double> lastFillEndedAt = std::nullopt);
 
 // `frame` is the control's own; `frontmost` whether its application is the front one.
 Verdict verdict(const std::optional<ElementExposure>& exposure, const std::optional<Rect>& frame,

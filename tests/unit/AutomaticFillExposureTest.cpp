@@ -175,6 +175,30 @@ TEST_F(AutomaticFillWebPageTest, OnlyTheControlWhoseFocusStartedItIsFilled) {
     EXPECT_TRUE(m.data().activity.empty());
 }
 
+// The Ctrl+V of Penwright's own paste reaches the window system as a key press too: a page
+// that moves the focus on it gets nothing.
+TEST_F(AutomaticFillWebPageTest, PenwrightsOwnKeysAreNoUserInput) {
+    AppModel& m = onboardedModel();
+    m.updateSettings([](AppSettings& s) { s.automaticFocusedFieldFill = false; });
+    auto asked = pageField("Email", 300);
+    asked->failWrites = true; // a browser's field: only a paste reaches it
+    auto next = pageField("Email", 340);
+    desktop.focus(asked);
+    m.startFillFocusedField();
+    for (int step = 0; step < 1000 && desktop.pasteShortcutsPosted == 0; ++step) {
+        advance(0.001);
+    }
+    ASSERT_EQ(desktop.pasteShortcutsPosted, 1);
+    userInput.press(); // the X server reports the Ctrl+V as it goes out
+    advance(0.5);
+    ASSERT_EQ(asked->text(), "jane@home.test");
+    m.updateSettings([](AppSettings& s) { s.automaticFocusedFieldFill = true; });
+
+    desktop.focus(next); // moved there by the page on the paste's key press
+    advance(1);
+    EXPECT_EQ(next->text(), "");
+}
+
 // What the user asks for is their own act: explicit fills still write into web pages with no
 // input seen and no input source at all.
 TEST_F(AutomaticFillWebPageTest, ExplicitFillsStillWriteIntoWebPages) {
