@@ -1,4 +1,5 @@
 #include "desktop/DesktopTest.hpp"
+#include "fill/AutomaticFillGate.hpp"
 #include "platform/linux/AtspiStatus.hpp"
 
 #include <X11/Xlib.h>
@@ -146,6 +147,29 @@ TEST_P(AtspiForms, TokensNameTheSameControlAcrossReads) {
     EXPECT_NE(accessibility->token(email), 0);
     EXPECT_EQ(accessibility->token(email), accessibility->token(emailAgain));
     EXPECT_NE(accessibility->token(email), accessibility->token(phone));
+}
+
+// What the automatic fill asks of the native control the user is in: shown, inside its
+// window's frame, in the active window, and in no web page.
+TEST_P(AtspiForms, AFocusedNativeFieldIsShownInItsActiveWindow) {
+    const auto app = launch(GetParam());
+    focusWindow(*app);
+    const Element email = controlAt(*app, emailPoint.x, emailPoint.y);
+    ASSERT_TRUE(focusControl(email));
+    std::optional<ElementExposure> exposure;
+    EXPECT_TRUE(runUntil([&] {
+        exposure = accessibility->exposure(email);
+        return exposure && exposure->windowActive;
+    })) << "the form's window never reported itself active";
+    ASSERT_TRUE(exposure);
+    EXPECT_TRUE(exposure->showing);
+    EXPECT_TRUE(exposure->visible);
+    EXPECT_FALSE(exposure->inWebContent);
+    const auto frame = accessibility->frame(email);
+    ASSERT_TRUE(frame && exposure->windowFrame);
+    EXPECT_TRUE(frame->intersects(*exposure->windowFrame));
+    EXPECT_EQ(automatic_fill::verdict(exposure, frame, true, false),
+              automatic_fill::Verdict::allowed);
 }
 
 TEST_P(AtspiForms, FollowsFocusAndFindsItAtStartUp) {

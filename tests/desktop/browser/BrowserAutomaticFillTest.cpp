@@ -147,6 +147,10 @@ TEST_P(BrowserAutomaticFill, AClickIntoAFieldLetsItFill) {
         },
         10))
         << click << " never focused the field";
+    const auto exposure = accessibility->exposure(focused);
+    ASSERT_TRUE(exposure);
+    EXPECT_TRUE(exposure->inWebContent);
+    EXPECT_TRUE(exposure->showing && exposure->visible && exposure->windowActive);
     const auto outcome = automaticFill(focused);
     ASSERT_TRUE(outcome) << "the automatic fill refused a field the user clicked into";
     EXPECT_EQ(outcome->status, FillStatus::filled);
