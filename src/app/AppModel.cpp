@@ -166,6 +166,7 @@ void AppModel::stop() {
     // A paste waiting for its target gives the user's clipboard back now: what the shell then
     // hands to the session's clipboard manager is theirs, never a pasted value.
     engine_.pasteInsertion().endPendingPaste();
+    updateController_.stop(); // a check or download under way never holds quitting up
     cancelAutomaticFill();
     if (hotKeyRetryTask_) {
         hotKeyRetryTask_->cancel();

@@ -628,6 +628,21 @@ TEST_F(X11PasteboardDesktop, TheClipboardManagerKeepsOurContentAfterWeAreGone) {
     EXPECT_TRUE(waitFor(stopped));
 }
 
+// Taking the clipboard back before the loss's SelectionClear was handled: that clear is stale
+// and must not drop what we serve now.
+TEST_F(X11PasteboardDesktop, AClearLeftFromAnEarlierLossKeepsTheNewContent) {
+    X11Pasteboard board(*x11);
+    ASSERT_TRUE(board.setString("first"));
+    inOther([](X11Pasteboard& theirs) { ASSERT_TRUE(theirs.setString("theirs")); });
+    ASSERT_TRUE(board.setString("second"));
+    // Whatever is queued for us is handled now.
+    runUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(board.ownsClipboard());
+    std::optional<std::string> seen;
+    inOther([&](X11Pasteboard& theirs) { seen = theirs.string(); });
+    EXPECT_EQ(seen, std::optional<std::string>("second"));
+}
+
 TEST_F(X11PasteboardDesktop, LosingTheClipboardDropsOurContent) {
     X11Pasteboard board(*x11);
     ASSERT_TRUE(board.setString("ours"));

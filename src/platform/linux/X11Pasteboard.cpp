@@ -80,6 +80,12 @@ bool X11Pasteboard::handle(XEvent& event) {
         if (event.xselectionclear.window != window_) {
             return false;
         }
+        // A clear left from losing the clipboard before we took it back is stale: the content
+        // we serve now stays while the server still names us the owner.
+        if (owned_ &&
+            XGetSelectionOwner(connection_.display(), event.xselectionclear.selection) == window_) {
+            return true;
+        }
         owned_ = false;
         server_.drop();
         return true;
