@@ -83,6 +83,19 @@ void renderMainWindow(ShotFolder& folder) {
         tray.menu()->hide();
     }
     {
+        // A session without a signal of the user's input (Wayland): the Home card says why the
+        // automatic fill leaves web pages alone.
+        ui_test::SimModel sim;
+        sim.userInputSeen = false;
+        AppModel& model = demoModel(sim);
+        focusEmailField(sim);
+        model.updateSettings([](AppSettings& s) { s.automaticFocusedFieldFill = true; });
+        Window window(sim);
+        window.main.show();
+        sim.advance(0.1);
+        folder.save(QStringLiteral("main-home-wayland"), &window.main, windowSize);
+    }
+    {
         // A vault that cannot be read: the window opens with the store alert.
         ui_test::SimModel sim;
         std::ofstream(sim.vaultPath()) << "not a vault";
