@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,21 @@ namespace {
 
 FileError failure(std::string operation, const std::filesystem::path& path, int code) {
     return FileError{std::move(operation), path, code};
+}
+
+// rename(2), or with `createOnly` one that never replaces an existing file; a file system that
+// cannot promise that gets the plain rename (the caller has looked just before).
+bool moveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to,
+                   bool createOnly) {
+    if (createOnly) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS) {
+            return false;
+        }
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
@@ -128,7 +144,7 @@ Expected<Done, FileError> writeFileAtomically(const std::filesystem::path& path,
         errno = ECANCELED;
         return abandon("replace");
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!moveIntoPlace(temporary, path, hooks.createOnly)) {
         return abandon("replace");
     }
     if (hooks.replaced) {

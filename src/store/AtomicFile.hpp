@@ -25,6 +25,9 @@ struct AtomicWriteHooks {
     // Asked once the new content is flushed, just before it replaces the old file; false stops
     // the write (failing with ECANCELED) and leaves the old file as it was.
     std::function<bool()> mayReplace;
+    // The file must not exist: the write only creates it, failing with EEXIST when another
+    // writer made one after the last look (where the file system can tell).
+    bool createOnly = false;
     // Told the new file's identity as soon as it is in place, even when the folder flush fails.
     std::function<void(const FileIdentity&)> replaced;
     // Flushes the folder (an open descriptor of it); fsync unless a test stands in.

@@ -184,10 +184,11 @@ Expected<Done, VaultError> SecureAppDataStore::save(const AppData& data,
             return !changed;
         };
     }
+    hooks.createOnly = expected.checked && !expected.identity;
     hooks.replaced = [this](const FileIdentity& identity) { expect({true, identity, false}); };
     // Created 0600 from the start, so no separate permission step is needed afterwards.
     if (auto written = writeFileAtomically(fileURL_, file, 0600, hooks); !written) {
-        if (changed) {
+        if (changed || (hooks.createOnly && written.error().code == EEXIST)) {
             return unexpected(VaultError(SecureStoreError::vaultChangedOnDisk()));
         }
         return unexpected(VaultError(unexamined.code != 0 ? unexamined : written.error()));

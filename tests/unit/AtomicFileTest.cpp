@@ -182,5 +182,30 @@ TEST(AtomicFile, AReplaceRefusedAtTheLastMomentKeepsTheOldFile) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"vault"});
 }
 
+// Another writer creates the file between the last look and the rename: a write that may only
+// create never replaces it.
+TEST(AtomicFile, ACreateOnlyWriteNeverReplacesAFileMadeAfterTheLastLook) {
+    TempDir dir;
+    const auto file = dir / "vault";
+    const Bytes theirs = bytesOf("another writer's vault");
+    AtomicWriteHooks hooks;
+    hooks.createOnly = true;
+    hooks.mayReplace = [&] {
+        writeBytes(file, theirs);
+        return true;
+    };
+    const auto written = writeFileAtomically(file, bytesOf("ours"), 0600, hooks);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, EEXIST);
+    EXPECT_EQ(readBytes(file), theirs);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"vault"});
+
+    // With no file there, it is created.
+    std::filesystem::remove(file);
+    hooks.mayReplace = nullptr;
+    ASSERT_TRUE(writeFileAtomically(file, bytesOf("ours"), 0600, hooks));
+    EXPECT_EQ(readBytes(file), bytesOf("ours"));
+}
+
 } // namespace
 } // namespace penwright
