@@ -35,12 +35,13 @@ bool isVerifiedArchiveName(const std::string& name) {
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// "Penwright-" + version + "-" + build, only from parts that cannot name a path.
-std::optional<std::string> releaseStem(const Update& update) {
+// `folder`/"Penwright-<version>-<build><suffix>", only from parts that cannot name a path.
+std::optional<fs::path> releasePath(const fs::path& folder, const Update& update,
+                                    std::string_view suffix) {
     if (!isReleaseName(update.version) || !isReleaseName(update.build)) {
         return std::nullopt;
     }
-    return "Penwright-" + update.version + "-" + update.build;
+    return folder / ("Penwright-" + update.version + "-" + update.build + std::string(suffix));
 }
 
 // The curl options of every request: no .curlrc (-q, which must come first), https only (plain
@@ -91,18 +92,15 @@ void removeQuietly(const std::optional<fs::path>& path) {
 } // namespace
 
 std::optional<fs::path> UpdateSteps::archivePath(const Update& update) const {
-    const auto stem = releaseStem(update);
-    return stem ? std::optional(updateDirectory / (*stem + ".zip")) : std::nullopt;
+    return releasePath(updateDirectory, update, ".zip");
 }
 
 std::optional<fs::path> UpdateSteps::partialArchivePath(const Update& update) const {
-    const auto stem = releaseStem(update);
-    return stem ? std::optional(updateDirectory / (*stem + ".zip.part")) : std::nullopt;
+    return releasePath(updateDirectory, update, ".zip.part");
 }
 
 std::optional<fs::path> UpdateSteps::stagingFolder(const Update& update) const {
-    const auto stem = releaseStem(update);
-    return stem ? std::optional(updateDirectory / *stem) : std::nullopt;
+    return releasePath(updateDirectory, update, "");
 }
 
 Expected<Update, std::string> UpdateSteps::fetchLatestUpdate(const std::string& feedURL) const {

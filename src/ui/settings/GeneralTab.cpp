@@ -7,6 +7,7 @@
 #include "ui/widgets/PlatformTexts.hpp"
 #include "ui/widgets/Styles.hpp"
 #include "ui/widgets/SymbolLabel.hpp"
+#include "update/UpdateMessages.hpp"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -70,8 +71,7 @@ GeneralTab::GeneralTab(AppModel& model, QWidget* parent)
                    "feed, Developer ID signing, and notarization credentials.");
     // Said plainly, since the switch above would otherwise seem to do nothing.
     if (!model_.updateController().hasReleaseKey()) {
-        addNote(about, "This copy of Penwright was built without a release signing key, so it "
-                       "never checks for or downloads updates.");
+        addNote(about, update_messages::noReleaseKey);
     }
     refresh();
 }
