@@ -429,19 +429,17 @@ std::optional<ElementExposure> AtspiAccessibility::exposure(const Element& eleme
         if (above == nullptr) {
             return std::nullopt;
         }
-        GError* error = nullptr;
-        const AtspiRole role = atspi_accessible_get_role(above, &error);
-        if (error != nullptr) {
-            g_error_free(error);
+        const auto role = atspi_reads::role(above);
+        if (!role) {
             return std::nullopt;
         }
-        if (role == ATSPI_ROLE_APPLICATION) {
+        if (*role == ATSPI_ROLE_APPLICATION) {
             const auto windowStates = atspi_reads::states(below);
             result.windowActive = windowStates && contains(*windowStates, ATSPI_STATE_ACTIVE);
             result.windowFrame = frame(current);
             return result;
         }
-        if (role == ATSPI_ROLE_DOCUMENT_WEB || role == ATSPI_ROLE_DOCUMENT_FRAME) {
+        if (*role == ATSPI_ROLE_DOCUMENT_WEB || *role == ATSPI_ROLE_DOCUMENT_FRAME) {
             result.inWebContent = true;
         }
         current = parent;

@@ -49,27 +49,32 @@ std::optional<std::string> rememberedText(AtspiAccessible* object, const char* k
 
 } // namespace
 
-std::optional<std::string> roleName(AtspiAccessible* object) {
+std::optional<AtspiRole> role(AtspiAccessible* object) {
     // A role never changes, and libatspi keeps one object per accessible for as long as the
     // accessible lives: the role is remembered on the object (libatspi's own cache stays off).
     static const GQuark remembered = g_quark_from_static_string("penwright-role");
-    gpointer known = g_object_get_qdata(G_OBJECT(object), remembered);
-    AtspiRole role = ATSPI_ROLE_INVALID;
-    if (known != nullptr) {
-        role = static_cast<AtspiRole>(GPOINTER_TO_INT(known) - 1);
-    } else {
-        ErrorSlot error;
-        role = atspi_accessible_get_role(object, &error);
-        if (error.failed()) {
-            return std::nullopt;
-        }
-        if (role != ATSPI_ROLE_INVALID) {
-            g_object_set_qdata(G_OBJECT(object), remembered,
-                               GINT_TO_POINTER(static_cast<int>(role) + 1));
-        }
+    if (const gpointer known = g_object_get_qdata(G_OBJECT(object), remembered)) {
+        return static_cast<AtspiRole>(GPOINTER_TO_INT(known) - 1);
+    }
+    ErrorSlot error;
+    const AtspiRole read = atspi_accessible_get_role(object, &error);
+    if (error.failed()) {
+        return std::nullopt;
+    }
+    if (read != ATSPI_ROLE_INVALID) {
+        g_object_set_qdata(G_OBJECT(object), remembered,
+                           GINT_TO_POINTER(static_cast<int>(read) + 1));
+    }
+    return read;
+}
+
+std::optional<std::string> roleName(AtspiAccessible* object) {
+    const auto known = role(object);
+    if (!known) {
+        return std::nullopt;
     }
     ErrorSlot none;
-    return owned(atspi_role_get_name(role), none);
+    return owned(atspi_role_get_name(*known), none);
 }
 
 std::optional<bool> isMultiLine(AtspiAccessible* object) {

@@ -2,6 +2,7 @@
 
 #include "platform/Geometry.hpp"
 
+#include <atspi/atspi-constants.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ typedef struct _AtspiAccessible AtspiAccessible;
 // interface) gives an absent result; none is reported further.
 namespace penwright::linux_platform::atspi_reads {
 
+// The object's role, read once and remembered on the object.
+std::optional<AtspiRole> role(AtspiAccessible* object);
 // The libatspi role name ("text", "check box", …).
 std::optional<std::string> roleName(AtspiAccessible* object);
 std::optional<std::string> localizedRoleName(AtspiAccessible* object);
