@@ -1,6 +1,7 @@
 #include "clipboard/ClipboardMonitor.hpp"
 
 #include "platform/sim/SimDesktop.hpp"
+#include "support/ForwardingPasteboard.hpp"
 #include "support/RacingPasteboard.hpp"
 
 #include <gtest/gtest.h>
@@ -156,16 +157,14 @@ TEST_F(ClipboardMonitorTest, PasswordManagerSecretsAreNeverCaptured) {
 
 // The simulated pasteboard with an owner that fails some reads: of the list of types, or of
 // certain types, unanswered (as a busy owner) or refused.
-class FailingReadsPasteboard final : public PasteboardProviding {
+class FailingReadsPasteboard final : public test_support::ForwardingPasteboard {
 public:
-    explicit FailingReadsPasteboard(sim::SimDesktop& inner) : inner_(inner) {}
+    explicit FailingReadsPasteboard(sim::SimDesktop& inner) : ForwardingPasteboard(inner) {}
 
     enum class Fault { none, unanswered, refused };
     Fault typesFault = Fault::none;
     std::map<std::string, Fault, std::less<>> dataFaults;
 
-    std::int64_t changeCount() override { return inner_.changeCount(); }
-    std::vector<PasteboardItem> items() override { return inner_.items(); }
     std::vector<std::string> types() override {
         unanswered_ = typesFault == Fault::unanswered;
         return typesFault == Fault::none ? inner_.types() : std::vector<std::string>{};
@@ -180,17 +179,8 @@ public:
         return fault == dataFaults.end() ? inner_.data(type) : std::nullopt;
     }
     bool lastReadUnanswered() override { return unanswered_; }
-    void clear() override { inner_.clear(); }
-    bool setString(std::string_view text) override { return inner_.setString(text); }
-    bool writeItems(const std::vector<PasteboardItem>& items) override {
-        return inner_.writeItems(items);
-    }
-    std::optional<std::vector<ProcessId>> contentFetchers() override {
-        return inner_.contentFetchers();
-    }
 
 private:
-    sim::SimDesktop& inner_;
     bool unanswered_ = false;
 };
 
