@@ -1,6 +1,7 @@
 #include "store/AtomicFile.hpp"
 
 #include "model/Uuid.hpp"
+#include "store/FileBytes.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -29,21 +30,6 @@ bool moveIntoPlace(const std::filesystem::path& from, const std::filesystem::pat
         }
     }
     return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // A name no other writer (another process, or a leftover from a crash) is using.
@@ -124,7 +110,7 @@ Expected<Done, FileError> writeFileAtomically(const std::filesystem::path& path,
         return unexpected(failure(std::move(operation), path, code));
     };
 
-    if (!writeAll(fd, bytes)) {
+    if (!writeAllBytes(fd, bytes)) {
         return abandon("write");
     }
     if (::fsync(fd) != 0) {

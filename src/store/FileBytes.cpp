@@ -49,4 +49,19 @@ Expected<std::vector<std::uint8_t>, FileError> readFileBytes(const std::filesyst
     return bytes;
 }
 
+bool writeAllBytes(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
 } // namespace penwright

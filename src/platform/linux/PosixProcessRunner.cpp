@@ -1,5 +1,7 @@
 #include "platform/linux/PosixProcessRunner.hpp"
 
+#include "store/FileBytes.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -67,21 +69,6 @@ private:
 // Past this much the child's error output is dropped: it is only ever shown as a reason.
 constexpr std::size_t maximumErrorBytes = 64 * 1024;
 
-bool writeAll(int fd, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t written = ::write(fd, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Reads both pipes to their end, whichever the child fills first. Standard output goes to
 // `file` when it is open, else into the output; past `maximumBytes` of it the child is ended.
 // False when the file could not be written.
@@ -127,7 +114,8 @@ bool drain(int outFd, int errFd, pid_t child, const OutputLimit& limit, int file
             }
             if (file < 0) {
                 output.standardOutput.append(buffer, size);
-            } else if (!writeAll(file, buffer, size)) {
+            } else if (!writeAllBytes(
+                           file, std::span(reinterpret_cast<const std::uint8_t*>(buffer), size))) {
                 ::kill(child, SIGKILL);
                 return false;
             }
